@@ -1,0 +1,46 @@
+// Where a written document goes: a file or memory, with every write checked.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pdf {
+
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // False when the bytes could not all be written.
+    virtual bool Write(std::string_view bytes) = 0;
+    virtual std::uint64_t Position() const = 0;
+};
+
+class StringSink final : public ByteSink {
+public:
+    bool Write(std::string_view bytes) override;
+    std::uint64_t Position() const override { return bytes_.size(); }
+    std::string& bytes() { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+class FileSink final : public ByteSink {
+public:
+    explicit FileSink(std::FILE* file) : file_(file) {}
+    bool Write(std::string_view bytes) override;
+    std::uint64_t Position() const override { return position_; }
+
+private:
+    std::FILE* file_;
+    std::uint64_t position_ = 0;
+};
+
+// Writes a file so that it either gets all of `write`'s bytes or keeps its old contents: a
+// temporary file in the same folder is written, flushed and synced, then renamed over the
+// target with the old file's permissions.
+bool WriteFileAtomically(const std::string& path, const std::function<bool(ByteSink&)>& write);
+
+}  // namespace pdf

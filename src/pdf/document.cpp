@@ -1,0 +1,274 @@
+#include "pdf/document.h"
+
+#include <charconv>
+
+#include "pdf/page_tree.h"
+#include "pdf/parser.h"
+#include "pdf/random_bytes.h"
+
+namespace pdf {
+namespace {
+
+constexpr std::uint64_t kMaxXrefOffset = 9999999999ULL;  // ten digits
+
+std::string Padded(std::uint64_t value, int width) {
+    std::string digits = std::to_string(value);
+    if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+    return digits;
+}
+
+std::string ObjectHeader(std::int32_t number, std::int32_t generation) {
+    return std::to_string(number) + ' ' + std::to_string(generation) + " obj\n";
+}
+
+}  // namespace
+
+TPDFDocument::TPDFDocument(const Limits& limits) : limits_(&limits), structure_(limits) {
+    BindCallbacks();
+    trailer_ = structure_.NewDictionary();
+    pageTree_ = std::make_unique<TPDFPageTree>(*this);
+}
+
+TPDFDocument::~TPDFDocument() = default;
+
+void TPDFDocument::BindCallbacks() {
+    structure_.OnRefLookup = [this](std::int32_t number, std::int32_t generation) {
+        return Resolve(number, generation);
+    };
+    structure_.OnNewIndirect = [this](TPDFObject* object) -> std::pair<std::int32_t, std::int32_t> {
+        TPDFIndObj* entry = AddIndirect(object);
+        if (!entry) return {0, 0};
+        return {entry->number, entry->generation};
+    };
+}
+
+void TPDFDocument::Reset() {
+    pageTree_->SetRoot(nullptr);
+    table_.clear();
+    byNumber_.clear();
+    highest_ = 0;
+    structure_.Reset();
+    fileBytes.clear();
+    version.clear();
+    linearized = false;
+    trailer_ = structure_.NewDictionary();
+    pageTree_ = std::make_unique<TPDFPageTree>(*this);
+}
+
+void TPDFDocument::NewDocumentTemplate() {
+    Reset();
+    version = "1.4";
+    TPDFDictionary* info = structure_.NewDictionary();
+    TPDFDictionary* catalog = structure_.NewDictionary();
+    TPDFDictionary* root = structure_.NewDictionary();
+    TPDFDictionary* page = structure_.NewDictionary();
+    TPDFDictionary* resources = structure_.NewDictionary();
+
+    TPDFIndRef* rootRef = ReferenceTo(root);
+    page->SetValue("Type", structure_.CommonName("Page"));
+    page->SetValue("Parent", rootRef);
+    page->SetValue("MediaBox", structure_.NewArray({0, 0, 612, 792}));
+    page->SetValue("CropBox", structure_.NewArray({0, 0, 612, 792}));
+    resources->SetValue("ProcSet", structure_.ParseText("[ /PDF /Text /ImageB /ImageC /ImageI ]"));
+    page->SetValue("Resources", resources);
+
+    root->SetValue("Type", structure_.CommonName("Pages"));
+    root->SetValue("Count", structure_.NewNumber(1));
+    TPDFArray* kids = structure_.NewArray();
+    kids->Append(ReferenceTo(page));
+    root->SetValue("Kids", kids);
+
+    catalog->SetValue("Type", structure_.CommonName("Catalog"));
+    catalog->SetValue("Pages", structure_.NewReference(rootRef->objectNumber, rootRef->objectGeneration));
+
+    // Random, so documents made in the same instant never share an identifier.
+    TPDFString* id = structure_.NewString(RandomBytes(16), true);
+    TPDFArray* ids = structure_.NewArray();
+    ids->Append(id);
+    ids->Append(id);
+
+    trailer_->SetValue("Root", ReferenceTo(catalog));
+    trailer_->SetValue("Info", ReferenceTo(info));
+    trailer_->SetValue("ID", ids);
+    pageTree_->SetRoot(root);
+}
+
+TPDFIndObj* TPDFDocument::AddIndirect(TPDFObject* object) {
+    if (!object || object->indirect || &object->owner() != &structure_) return nullptr;
+    if (highest_ >= limits_->maxObjectNumber) return nullptr;
+    if (!AsNumeric(trailer_->GetValue("Size", false))) trailer_->SetValue("Size", structure_.NewNumber(1));
+    auto entry = std::make_unique<TPDFIndObj>();
+    entry->document = this;
+    entry->number = highest_ + 1;
+    entry->generation = 0;
+    entry->inMemory = true;
+    entry->object = object;
+    object->indirect = true;
+    object->number = entry->number;
+    object->generation = 0;
+    highest_ = entry->number;
+    byNumber_[entry->number] = entry.get();
+    table_.push_back(std::move(entry));
+    AsNumeric(trailer_->GetValue("Size", false))->value = highest_ + 1.0;
+    return table_.back().get();
+}
+
+TPDFIndRef* TPDFDocument::ReferenceTo(TPDFObject* object) {
+    if (!object) return nullptr;
+    if (!object->indirect && !AddIndirect(object)) return nullptr;
+    return structure_.NewReference(object->number, object->generation);
+}
+
+TPDFIndObj* TPDFDocument::FindEntry(std::int32_t number, std::int32_t generation) {
+    auto found = byNumber_.find(number);
+    if (found == byNumber_.end() || found->second->generation != generation) return nullptr;
+    return found->second;
+}
+
+TPDFObject* TPDFDocument::Resolve(std::int32_t number, std::int32_t generation) {
+    TPDFIndObj* entry = FindEntry(number, generation);
+    if (!entry) return nullptr;
+    if (entry->inMemory) return entry->object && !entry->object->released() ? entry->object : nullptr;
+    TPDFObject* object = nullptr;
+    if (entry->frozen) {
+        Parser parser(structure_, entry->frozenText);
+        parser.SkipWhitespace();
+        parser.ParseObject();  // number
+        parser.ParseObject();  // generation
+        parser.SkipWhitespace();
+        if (parser.PeekKeyword() == "obj") {
+            std::size_t position = parser.position() + 3;
+            object = structure_.ParseText(entry->frozenText, &position);
+        }
+    } else if (loadEntry) {
+        object = loadEntry(*entry);
+    }
+    if (!object || object->indirect) return nullptr;
+    object->indirect = true;
+    object->number = entry->number;
+    object->generation = entry->generation;
+    entry->object = object;
+    entry->inMemory = true;
+    entry->frozen = false;
+    entry->frozenText.clear();
+    return object;
+}
+
+void TPDFDocument::ParseAll() {
+    for (std::size_t i = 0; i < table_.size(); ++i) Resolve(table_[i]->number, table_[i]->generation);
+}
+
+TPDFDictionary* TPDFDocument::Catalog() {
+    if (TPDFDictionary* catalog = trailer_->GetDictionary("Root")) return catalog;
+    TPDFDictionary* catalog = structure_.NewDictionary();
+    if (TPDFIndRef* ref = ReferenceTo(catalog)) trailer_->SetValue("Root", ref);
+    return catalog;
+}
+
+TPDFDictionary* TPDFDocument::Information() {
+    if (TPDFDictionary* info = trailer_->GetDictionary("Info")) return info;
+    TPDFDictionary* info = structure_.NewDictionary();
+    if (TPDFIndRef* ref = ReferenceTo(info)) trailer_->SetValue("Info", ref);
+    return info;
+}
+
+TPDFDictionary* TPDFDocument::PageTreeRoot() {
+    TPDFDictionary* catalog = trailer_->GetDictionary("Root");
+    return catalog ? catalog->GetDictionary("Pages") : nullptr;
+}
+
+bool TPDFDocument::FreezeEntry(TPDFIndObj& entry) {
+    if (!entry.inMemory || !entry.object) return false;
+    std::string text = ObjectHeader(entry.number, entry.generation);
+    if (!entry.object->AppendText(text)) return false;
+    if (entry.object->kind() != Kind::Dictionary) text += '\n';
+    text += "endobj\n";
+    structure_.Release(entry.object, true);
+    entry.object = nullptr;
+    entry.inMemory = false;
+    entry.frozen = true;
+    entry.frozenText = std::move(text);
+    return true;
+}
+
+bool TPDFDocument::WriteEntry(ByteSink& sink, TPDFIndObj& entry, std::vector<std::uint64_t>& offsets,
+                              std::vector<std::int32_t>& generations, std::vector<bool>& inUse) {
+    std::string text;
+    if (entry.frozen) {
+        text = entry.frozenText;
+    } else if (!entry.inMemory && !entry.compressed) {
+        if (entry.fileOffset > fileBytes.size() || entry.fileLength > fileBytes.size() - entry.fileOffset) return false;
+        text = fileBytes.substr(entry.fileOffset, entry.fileLength);
+    } else {
+        TPDFObject* object = entry.inMemory ? entry.object : Resolve(entry.number, entry.generation);
+        if (!object) return false;       // an object we could not read must not become "free"
+        if (object->released()) return true;  // dropped on purpose: stays a free entry
+        text = ObjectHeader(entry.number, entry.generation);
+        if (!object->AppendText(text)) return false;
+        if (text.back() != '\n') text += '\n';
+        text += "endobj\n";
+    }
+    if (text.empty()) return true;
+    if (text.back() != '\n' && text.back() != '\r') text += '\n';
+    const std::uint64_t offset = sink.Position();
+    if (offset > kMaxXrefOffset) return false;
+    const auto number = static_cast<std::size_t>(entry.number);
+    offsets[number] = offset;
+    generations[number] = std::max(0, entry.generation);
+    inUse[number] = true;
+    return sink.Write(text);
+}
+
+bool TPDFDocument::Write(ByteSink& sink) {
+    pageTree_->FlushContent();
+    if (TPDFDictionary* catalog = trailer_->GetDictionary("Root")) {
+        if (TPDFDictionary* form = catalog->GetDictionary("AcroForm")) form->RemoveKey("XFA");
+    }
+    if (highest_ > limits_->maxObjectNumber) return false;
+    if (!sink.Write("%PDF-" + version + "\n%\xE2\xE3\xCF\xD3\n")) return false;
+
+    const auto count = static_cast<std::size_t>(highest_) + 1;
+    std::vector<std::uint64_t> offsets(count, 0);
+    std::vector<std::int32_t> generations(count, 0);
+    std::vector<bool> inUse(count, false);
+    for (std::size_t i = 0; i < table_.size(); ++i) {
+        if (!WriteEntry(sink, *table_[i], offsets, generations, inUse)) return false;
+    }
+
+    const std::uint64_t xref = sink.Position();
+    if (xref > kMaxXrefOffset) return false;
+    std::string table = "xref\n0 " + std::to_string(count) + "\n";
+    table.reserve(table.size() + count * 20);
+    table += "0000000000 65535 f \n";
+    for (std::size_t n = 1; n < count; ++n) {
+        table += Padded(offsets[n], 10);
+        table += ' ';
+        table += Padded(static_cast<std::uint64_t>(generations[n]), 5);
+        table += inUse[n] ? " n \n" : " f \n";
+    }
+    if (!sink.Write(table)) return false;
+
+    trailer_->RemoveKey("XRefStm");
+    TPDFNumeric* size = AsNumeric(trailer_->GetValue("Size", false));
+    if (size) {
+        size->value = static_cast<double>(count);
+    } else {
+        trailer_->SetValue("Size", structure_.NewNumber(static_cast<double>(count)));
+    }
+    std::string tail = "trailer\n";
+    if (!trailer_->AppendText(tail)) return false;
+    tail += "startxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return sink.Write(tail);
+}
+
+bool TPDFDocument::SaveToFile(const std::string& path) {
+    return WriteFileAtomically(path, [this](ByteSink& sink) { return Write(sink); });
+}
+
+std::optional<std::string> TPDFDocument::SaveToString() {
+    StringSink sink;
+    if (!Write(sink)) return std::nullopt;
+    return std::move(sink.bytes());
+}
+
+}  // namespace pdf

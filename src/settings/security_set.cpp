@@ -1,0 +1,39 @@
+#include "settings/security_set.h"
+
+#include <QCoreApplication>
+
+#include "settings/setting_choices.h"
+
+namespace picadex {
+
+namespace {
+
+using Mode = TValueRule::Mode;
+
+const TValueRule kRules[] = {
+    {"hOutputtype", Mode::Fallback, 0, static_cast<double>(choices::kOutputTypes.size()) - 1, 0},
+    {"hViewType", Mode::Fallback, 0, 1, 0},
+    {"SRRangeMode", Mode::Fallback, 0, 4, 0},
+    {"FTPPort", Mode::Clamp, 1, 65535},
+    // Any other command counts as the first one.
+    {"MLastBuildType", Mode::Fallback, 0, static_cast<double>(choices::kBuildCommands.size()) - 1,
+     0},
+};
+
+}  // namespace
+
+TSecuritySet::TSecuritySet(QObject* parent)
+    : TBaseSettings(parent),
+      FTPServer(QStringLiteral("localhost")),
+      Applocation(QCoreApplication::instance() != nullptr ? QCoreApplication::applicationFilePath()
+                                                          : QString()) {}
+
+std::span<const TValueRule> TSecuritySet::valueRules() const {
+    return kRules;
+}
+
+QStringList TSecuritySet::passwordProperties() const {
+    return {QStringLiteral("FTPPassword")};
+}
+
+}  // namespace picadex

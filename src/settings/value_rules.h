@@ -1,0 +1,31 @@
+// Limits applied to numeric setting values read from storage, so no stored value can make
+// later code divide by zero or index outside a list.
+#pragma once
+
+#include <optional>
+#include <span>
+
+namespace picadex {
+
+struct TValueRule {
+    enum class Mode {
+        Clamp,     // outside [min, max] (and not in `allowed`): moved to the nearest bound
+        Fallback,  // outside [min, max] and not in `allowed`: replaced by `fallback`
+    };
+
+    const char* property;
+    Mode mode;
+    double min;
+    double max;
+    double fallback = 0;
+    // Values accepted besides the range; with an empty range (min > max) the only ones.
+    std::span<const int> allowed = {};
+};
+
+// Brings `value` inside `rule`.
+double applyValueRule(const TValueRule& rule, double value);
+
+// The rule for `property` (exact spelling), if any.
+const TValueRule* findValueRule(std::span<const TValueRule> rules, const char* property);
+
+}  // namespace picadex
