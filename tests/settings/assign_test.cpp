@@ -12,7 +12,7 @@ namespace {
 class TExtendedSettings : public TImagetoPdfSettings {
     Q_OBJECT
     Q_PROPERTY(int Extra MEMBER Extra)
-public:
+  public:
     using TImagetoPdfSettings::TImagetoPdfSettings;
     int Extra = 5;
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "settings/decimal_text.h"
 
 namespace picadex {
@@ -12,6 +14,10 @@ struct FormatRow {
     double value;
     const char* text;
 };
+
+void PrintTo(const FormatRow& row, std::ostream* os) {
+    *os << row.text;
+}
 
 class DecimalFormat : public testing::TestWithParam<FormatRow> {};
 
@@ -34,6 +40,10 @@ struct ParseRow {
     double value;
 };
 
+void PrintTo(const ParseRow& row, std::ostream* os) {
+    *os << '"' << row.text << '"';
+}
+
 class DecimalParse : public testing::TestWithParam<ParseRow> {};
 
 TEST_P(DecimalParse, ReadsPointOrCommaAndNothingElse) {
@@ -42,15 +52,15 @@ TEST_P(DecimalParse, ReadsPointOrCommaAndNothingElse) {
     if (v) EXPECT_DOUBLE_EQ(*v, GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DecimalParse,
-    testing::Values(ParseRow{"8.27", true, 8.27}, ParseRow{"8,27", true, 8.27},
-                    ParseRow{" 0.1 ", true, 0.1}, ParseRow{"-3", true, -3},
-                    ParseRow{"1e-06", true, 1e-6}, ParseRow{"0,000015", true, 1.5e-5},
-                    ParseRow{"", false, 0}, ParseRow{"abc", false, 0},
-                    ParseRow{"1.234,5", false, 0}, ParseRow{"1,2,3", false, 0},
-                    ParseRow{"12x", false, 0}, ParseRow{"nan", false, 0},
-                    ParseRow{"inf", false, 0}, ParseRow{"1e999", false, 0}));
+INSTANTIATE_TEST_SUITE_P(Table, DecimalParse,
+                         testing::Values(ParseRow{"8.27", true, 8.27}, ParseRow{"8,27", true, 8.27},
+                                         ParseRow{" 0.1 ", true, 0.1}, ParseRow{"-3", true, -3},
+                                         ParseRow{"1e-06", true, 1e-6},
+                                         ParseRow{"0,000015", true, 1.5e-5}, ParseRow{"", false, 0},
+                                         ParseRow{"abc", false, 0}, ParseRow{"1.234,5", false, 0},
+                                         ParseRow{"1,2,3", false, 0}, ParseRow{"12x", false, 0},
+                                         ParseRow{"nan", false, 0}, ParseRow{"inf", false, 0},
+                                         ParseRow{"1e999", false, 0}));
 
 TEST(DecimalText, IgnoresTheUserLocale) {
     const QLocale saved;
@@ -62,8 +72,14 @@ TEST(DecimalText, IgnoresTheUserLocale) {
 }
 
 TEST(DecimalText, FifteenDigitValuesRoundTripExactly) {
-    const double values[] = {3.14159265358979, 8.27, 11.69, 0.000123456789012345,
-                             987654321.123456, -4.29999999999999, 1e-300, 1.7976931348623e308};
+    const double values[] = {3.14159265358979,
+                             8.27,
+                             11.69,
+                             0.000123456789012345,
+                             987654321.123456,
+                             -4.29999999999999,
+                             1e-300,
+                             1.7976931348623e308};
     for (double v : values) {
         const std::optional<double> back = parseDecimal(formatDecimal(v));
         ASSERT_TRUE(back.has_value()) << v;

@@ -8,7 +8,6 @@
 
 #include <cmath>
 
-#include "settings/decimal_text.h"
 #include "settings/imageto_pdf_settings.h"
 #include "settings/security_set.h"
 #include "test_support.h"
@@ -56,11 +55,13 @@ void setNonDefaults(TBaseSettings& s) {
             case TPropertyKind::Double: {
                 double v = 1.23456789012345 * n;
                 if (rule != nullptr) v = rule->min + (rule->max - rule->min) * 0.123456789012345;
-                next = v;
+                // Exactly 15 significant digits, which the store must keep.
+                next = QString::number(v, 'g', 15).toDouble();
                 break;
             }
             case TPropertyKind::String:
-                next = QStringLiteral("%1 é, \"q\" @x;\r\nline=2 \\ end").arg(QLatin1StringView(p.name()));
+                next = QStringLiteral("%1 é, \"q\" @x;\r\nline=2 \\ end")
+                           .arg(QLatin1StringView(p.name()));
                 break;
             default:
                 FAIL() << "unexpected kind for " << p.name();
@@ -78,8 +79,7 @@ void expectSameStoredValues(const TBaseSettings& a, const TBaseSettings& b,
         const QVariant va = p.meta.read(&a);
         const QVariant vb = p.meta.read(&b);
         if (p.kind == TPropertyKind::Double) {
-            EXPECT_EQ(formatDecimal(va.toDouble()), formatDecimal(vb.toDouble()));
-            EXPECT_DOUBLE_EQ(va.toDouble(), vb.toDouble());
+            EXPECT_EQ(va.toDouble(), vb.toDouble());
         } else {
             EXPECT_EQ(va.toString(), vb.toString());
         }
@@ -101,10 +101,17 @@ TEST(SettingsPersistence, FreshSaveWritesEveryValueInItsKind) {
         const char* name;
         const char* text;
     } rows[] = {
-        {"AutoPortrait", "0"}, {"ScanFirst", "1"},       {"ConvertBWValue", "200"},
-        {"bmType", "0"},       {"ApappendPosition", "0"}, {"ScanSupport", "0"},
-        {"FTPPort", "21"},     {"pwidth", "8.27"},        {"marTop", "0.1"},
-        {"RotationAngle", "0"}, {"htmpbasename", "Attachment"},
+        {"AutoPortrait", "0"},
+        {"ScanFirst", "1"},
+        {"ConvertBWValue", "200"},
+        {"bmType", "0"},
+        {"ApappendPosition", "0"},
+        {"ScanSupport", "0"},
+        {"FTPPort", "21"},
+        {"pwidth", "8.27"},
+        {"marTop", "0.1"},
+        {"RotationAngle", "0"},
+        {"htmpbasename", "Attachment"},
         {"IEoutSaveName", "{#:000}_{basename}"},
     };
     for (const auto& row : rows) {
@@ -135,8 +142,8 @@ TEST(SettingsPersistence, SaveAndLoadRoundTripEveryProperty) {
     const TStorageResult r1 = conversion2.LoadFromRegistry();
     const TStorageResult r2 = application2.LoadFromRegistry();
     EXPECT_TRUE(r1.ok && r2.ok);
-    EXPECT_TRUE(r1.skipped.isEmpty() && r1.adjusted.isEmpty()) << r1.skipped.join(',').toStdString()
-                                                             << r1.adjusted.join(',').toStdString();
+    EXPECT_TRUE(r1.skipped.isEmpty() && r1.adjusted.isEmpty())
+        << r1.skipped.join(',').toStdString() << r1.adjusted.join(',').toStdString();
     EXPECT_TRUE(r2.skipped.isEmpty() && r2.adjusted.isEmpty());
     // Passwords have no keeper here, so they are not stored.
     expectSameStoredValues(conversion, conversion2, false);
@@ -147,8 +154,9 @@ TEST(SettingsPersistence, SaveAndLoadRoundTripEveryProperty) {
 }
 
 TEST(SettingsPersistence, DoublesKeepFifteenSignificantDigits) {
-    const double values[] = {3.14159265358979, 0.000123456789012345, 123456789.012345,
-                             1e-7, 4.29999999999999, -2.5, 0.1 + 0.2};
+    const double values[] = {
+        3.14159265358979, 0.000123456789012345, 123456789.012345, 1e-7, 4.29999999999999, -2.5,
+        0.1 + 0.2};
     for (double v : values) {
         SCOPED_TRACE(v);
         test::TempIni ini;
@@ -193,7 +201,8 @@ TEST(SettingsPersistence, ADeletedValueRestoresOnlyThatDefault) {
             if (loaded.isPassword(QLatin1StringView(p.name()))) continue;
             const TBaseSettings& expected =
                 qstrcmp(p.name(), name) == 0 ? static_cast<const TBaseSettings&>(defaults) : saved;
-            EXPECT_EQ(p.meta.read(&loaded).toString(), p.meta.read(&expected).toString()) << p.name();
+            EXPECT_EQ(p.meta.read(&loaded).toString(), p.meta.read(&expected).toString())
+                << p.name();
         }
     }
 }
@@ -252,32 +261,15 @@ struct LimitRow {
 
 TEST(SettingsPersistence, OutOfRangeValuesAreBroughtInsideTheirLimits) {
     const LimitRow rows[] = {
-        {"LayoutPageW", "0", 1},
-        {"LayoutPageH", "-3", 1},
-        {"LayoutPageW", "1000000", 100},
-        {"LayoutPageNum", "5", 1},
-        {"LayoutPageNum", "0", 1},
-        {"LayoutPageNum", "99", 99},
-        {"LayoutPageNum", "16", 16},
-        {"defaultDPI", "0", 1},
-        {"hMaxDpi", "-96", 1},
-        {"FTPPort", "0", 1},
-        {"FTPPort", "70000", 65535},
-        {"hResampleFilter", "12", 9},
-        {"olOpenZoom", "-1", 0},
-        {"MLastBuildType", "8", 0},
-        {"hOutputtype", "4", 0},
-        {"APappendPage", "0", 1},
-        {"APappendPage", "-7", 1},
-        {"APappendPage", "-1", -1},
-        {"APappendPage", "12", 12},
-        {"hJpegQ", "0", 1},
-        {"ConvertBWValue", "300", 255},
-        {"DeskewAngle", "91", 90},
-        {"pwidth", "0", 3.0 / 72.0},
-        {"pheigth", "-11.69", 3.0 / 72.0},
-        {"pageTop", "-1", 0.0},
-        {"pageLeft", "9", 4.3},
+        {"LayoutPageW", "0", 1},     {"LayoutPageH", "-3", 1},    {"LayoutPageW", "1000000", 100},
+        {"LayoutPageNum", "5", 1},   {"LayoutPageNum", "0", 1},   {"LayoutPageNum", "99", 99},
+        {"LayoutPageNum", "16", 16}, {"defaultDPI", "0", 1},      {"hMaxDpi", "-96", 1},
+        {"FTPPort", "0", 1},         {"FTPPort", "70000", 65535}, {"hResampleFilter", "12", 9},
+        {"olOpenZoom", "-1", 0},     {"MLastBuildType", "8", 0},  {"hOutputtype", "4", 0},
+        {"APappendPage", "0", 1},    {"APappendPage", "-7", 1},   {"APappendPage", "-1", -1},
+        {"APappendPage", "12", 12},  {"hJpegQ", "0", 1},          {"ConvertBWValue", "300", 255},
+        {"DeskewAngle", "91", 90},   {"pwidth", "0", 3.0 / 72.0}, {"pheigth", "-11.69", 3.0 / 72.0},
+        {"pageTop", "-1", 0.0},      {"pageLeft", "9", 4.3},
     };
     for (const LimitRow& row : rows) {
         SCOPED_TRACE(std::string(row.name) + " = " + row.stored);

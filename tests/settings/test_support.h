@@ -17,7 +17,7 @@ namespace picadex::test {
 
 // A settings file in a fresh temporary folder.
 class TempIni {
-public:
+  public:
     TempIni() : path_(dir_.filePath(QStringLiteral("settings.ini"))) {}
     const QString& path() const { return path_; }
     TSettingsLocation location() const { return TSettingsLocation::iniFile(path_); }
@@ -55,14 +55,14 @@ public:
         s.remove(key);
     }
 
-private:
+  private:
     QTemporaryDir dir_;
     QString path_;
 };
 
 // Secrets in memory; can play a keyring that does not answer.
 class FakeSecretStore : public ISecretStore {
-public:
+  public:
     explicit FakeSecretStore(QMap<QString, QString>* entries, bool available = true)
         : entries_(entries), available_(available) {}
 
@@ -87,7 +87,7 @@ public:
 
     int calls = 0;
 
-private:
+  private:
     static TSecretResult unavailable() {
         return {TSecretResult::Status::Unavailable, {}, QStringLiteral("no keyring")};
     }
