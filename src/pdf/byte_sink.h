@@ -10,7 +10,7 @@
 namespace pdf {
 
 class ByteSink {
-public:
+  public:
     virtual ~ByteSink() = default;
     // False when the bytes could not all be written.
     virtual bool Write(std::string_view bytes) = 0;
@@ -18,22 +18,22 @@ public:
 };
 
 class StringSink final : public ByteSink {
-public:
+  public:
     bool Write(std::string_view bytes) override;
     std::uint64_t Position() const override { return bytes_.size(); }
     std::string& bytes() { return bytes_; }
 
-private:
+  private:
     std::string bytes_;
 };
 
 class FileSink final : public ByteSink {
-public:
+  public:
     explicit FileSink(std::FILE* file) : file_(file) {}
     bool Write(std::string_view bytes) override;
     std::uint64_t Position() const override { return position_; }
 
-private:
+  private:
     std::FILE* file_;
     std::uint64_t position_ = 0;
 };

@@ -13,7 +13,8 @@ constexpr std::uint64_t kMaxXrefOffset = 9999999999ULL;  // ten digits
 
 std::string Padded(std::uint64_t value, int width) {
     std::string digits = std::to_string(value);
-    if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+    if (static_cast<int>(digits.size()) < width)
+        digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
     return digits;
 }
 
@@ -79,7 +80,8 @@ void TPDFDocument::NewDocumentTemplate() {
     root->SetValue("Kids", kids);
 
     catalog->SetValue("Type", structure_.CommonName("Catalog"));
-    catalog->SetValue("Pages", structure_.NewReference(rootRef->objectNumber, rootRef->objectGeneration));
+    catalog->SetValue("Pages",
+                      structure_.NewReference(rootRef->objectNumber, rootRef->objectGeneration));
 
     // Random, so documents made in the same instant never share an identifier.
     TPDFString* id = structure_.NewString(RandomBytes(16), true);
@@ -96,7 +98,8 @@ void TPDFDocument::NewDocumentTemplate() {
 TPDFIndObj* TPDFDocument::AddIndirect(TPDFObject* object) {
     if (!object || object->indirect || &object->owner() != &structure_) return nullptr;
     if (highest_ >= limits_->maxObjectNumber) return nullptr;
-    if (!AsNumeric(trailer_->GetValue("Size", false))) trailer_->SetValue("Size", structure_.NewNumber(1));
+    if (!AsNumeric(trailer_->GetValue("Size", false)))
+        trailer_->SetValue("Size", structure_.NewNumber(1));
     auto entry = std::make_unique<TPDFIndObj>();
     entry->document = this;
     entry->number = highest_ + 1;
@@ -128,7 +131,8 @@ TPDFIndObj* TPDFDocument::FindEntry(std::int32_t number, std::int32_t generation
 TPDFObject* TPDFDocument::Resolve(std::int32_t number, std::int32_t generation) {
     TPDFIndObj* entry = FindEntry(number, generation);
     if (!entry) return nullptr;
-    if (entry->inMemory) return entry->object && !entry->object->released() ? entry->object : nullptr;
+    if (entry->inMemory)
+        return entry->object && !entry->object->released() ? entry->object : nullptr;
     TPDFObject* object = nullptr;
     if (entry->frozen) {
         Parser parser(structure_, entry->frozenText);
@@ -155,7 +159,8 @@ TPDFObject* TPDFDocument::Resolve(std::int32_t number, std::int32_t generation) 
 }
 
 void TPDFDocument::ParseAll() {
-    for (std::size_t i = 0; i < table_.size(); ++i) Resolve(table_[i]->number, table_[i]->generation);
+    for (std::size_t i = 0; i < table_.size(); ++i)
+        Resolve(table_[i]->number, table_[i]->generation);
 }
 
 TPDFDictionary* TPDFDocument::Catalog() {
@@ -191,17 +196,21 @@ bool TPDFDocument::FreezeEntry(TPDFIndObj& entry) {
     return true;
 }
 
-bool TPDFDocument::WriteEntry(ByteSink& sink, TPDFIndObj& entry, std::vector<std::uint64_t>& offsets,
+bool TPDFDocument::WriteEntry(ByteSink& sink, TPDFIndObj& entry,
+                              std::vector<std::uint64_t>& offsets,
                               std::vector<std::int32_t>& generations, std::vector<bool>& inUse) {
     std::string text;
     if (entry.frozen) {
         text = entry.frozenText;
     } else if (!entry.inMemory && !entry.compressed) {
-        if (entry.fileOffset > fileBytes.size() || entry.fileLength > fileBytes.size() - entry.fileOffset) return false;
+        if (entry.fileOffset > fileBytes.size() ||
+            entry.fileLength > fileBytes.size() - entry.fileOffset)
+            return false;
         text = fileBytes.substr(entry.fileOffset, entry.fileLength);
     } else {
-        TPDFObject* object = entry.inMemory ? entry.object : Resolve(entry.number, entry.generation);
-        if (!object) return false;       // an object we could not read must not become "free"
+        TPDFObject* object =
+            entry.inMemory ? entry.object : Resolve(entry.number, entry.generation);
+        if (!object) return false;            // an object we could not read must not become "free"
         if (object->released()) return true;  // dropped on purpose: stays a free entry
         text = ObjectHeader(entry.number, entry.generation);
         if (!object->AppendText(text)) return false;

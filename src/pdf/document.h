@@ -38,7 +38,7 @@ struct TPDFIndObj {
 };
 
 class TPDFDocument {
-public:
+  public:
     explicit TPDFDocument(const Limits& limits = DefaultLimits());
     TPDFDocument(const TPDFDocument&) = delete;
     TPDFDocument& operator=(const TPDFDocument&) = delete;
@@ -91,7 +91,7 @@ public:
 
     const Limits& limits() const { return *limits_; }
 
-private:
+  private:
     bool WriteEntry(ByteSink& sink, TPDFIndObj& entry, std::vector<std::uint64_t>& offsets,
                     std::vector<std::int32_t>& generations, std::vector<bool>& inUse);
     void BindCallbacks();

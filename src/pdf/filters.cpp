@@ -41,7 +41,8 @@ std::optional<std::string> FlateDecode(std::string_view bytes, std::size_t maxBy
             break;
         }
         out.append(buffer, produced);
-        if (status == Z_BUF_ERROR || (status == Z_OK && stream.avail_in == 0 && produced == 0)) break;
+        if (status == Z_BUF_ERROR || (status == Z_OK && stream.avail_in == 0 && produced == 0))
+            break;
         if (status != Z_OK && status != Z_STREAM_END) {
             ok = false;
             break;
@@ -66,7 +67,8 @@ unsigned char Paeth(int a, int b, int c) {
 
 std::optional<std::string> ApplyPredictor(std::string data, const PredictorParams& p) {
     if (p.predictor == 1) return data;
-    if (p.colors < 1 || p.colors > 64 || p.columns < 1 || p.columns > (1 << 24)) return std::nullopt;
+    if (p.colors < 1 || p.colors > 64 || p.columns < 1 || p.columns > (1 << 24))
+        return std::nullopt;
     if (p.bitsPerComponent != 1 && p.bitsPerComponent != 2 && p.bitsPerComponent != 4 &&
         p.bitsPerComponent != 8 && p.bitsPerComponent != 16) {
         return std::nullopt;
@@ -75,7 +77,8 @@ std::optional<std::string> ApplyPredictor(std::string data, const PredictorParam
     const std::uint64_t rowBytes64 = (bitsPerPixel * std::uint64_t(p.columns) + 7) / 8;
     if (rowBytes64 > (std::uint64_t{1} << 31)) return std::nullopt;
     const std::size_t rowBytes = static_cast<std::size_t>(rowBytes64);
-    const std::size_t pixelBytes = static_cast<std::size_t>(std::max<std::uint64_t>(1, (bitsPerPixel + 7) / 8));
+    const std::size_t pixelBytes =
+        static_cast<std::size_t>(std::max<std::uint64_t>(1, (bitsPerPixel + 7) / 8));
 
     if (p.predictor == 2) {
         // TIFF horizontal differencing, for whole-byte samples; other depths stay as they are.
@@ -110,18 +113,28 @@ std::optional<std::string> ApplyPredictor(std::string data, const PredictorParam
         const auto type = static_cast<unsigned char>(data[position++]);
         const std::size_t available = std::min(rowBytes, data.size() - position);
         std::fill(current.begin(), current.end(), 0);
-        for (std::size_t i = 0; i < available; ++i) current[i] = static_cast<unsigned char>(data[position + i]);
+        for (std::size_t i = 0; i < available; ++i)
+            current[i] = static_cast<unsigned char>(data[position + i]);
         position += available;
         for (std::size_t i = 0; i < rowBytes; ++i) {
             const int left = i >= pixelBytes ? current[i - pixelBytes] : 0;
             const int up = previous[i];
             const int upLeft = i >= pixelBytes ? previous[i - pixelBytes] : 0;
             switch (type) {
-                case 1: current[i] = static_cast<unsigned char>(current[i] + left); break;
-                case 2: current[i] = static_cast<unsigned char>(current[i] + up); break;
-                case 3: current[i] = static_cast<unsigned char>(current[i] + (left + up) / 2); break;
-                case 4: current[i] = static_cast<unsigned char>(current[i] + Paeth(left, up, upLeft)); break;
-                default: break;  // 0, and unknown types copy the row unchanged
+                case 1:
+                    current[i] = static_cast<unsigned char>(current[i] + left);
+                    break;
+                case 2:
+                    current[i] = static_cast<unsigned char>(current[i] + up);
+                    break;
+                case 3:
+                    current[i] = static_cast<unsigned char>(current[i] + (left + up) / 2);
+                    break;
+                case 4:
+                    current[i] = static_cast<unsigned char>(current[i] + Paeth(left, up, upLeft));
+                    break;
+                default:
+                    break;  // 0, and unknown types copy the row unchanged
             }
         }
         out.append(reinterpret_cast<const char*>(current.data()), available);
@@ -145,7 +158,8 @@ std::optional<std::string> Ascii85Decode(std::string_view bytes) {
         if (c < '!' || c > 'u') return std::nullopt;
         tuple = tuple * 85 + (c - '!');
         if (++count == 5) {
-            for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((tuple >> shift) & 0xff);
+            for (int shift = 24; shift >= 0; shift -= 8)
+                out += static_cast<char>((tuple >> shift) & 0xff);
             tuple = 0;
             count = 0;
         }
@@ -153,7 +167,8 @@ std::optional<std::string> Ascii85Decode(std::string_view bytes) {
     if (count == 1) return std::nullopt;
     if (count > 1) {
         for (int i = count; i < 5; ++i) tuple = tuple * 85 + 84;
-        for (int i = 0; i < count - 1; ++i) out += static_cast<char>((tuple >> (24 - 8 * i)) & 0xff);
+        for (int i = 0; i < count - 1; ++i)
+            out += static_cast<char>((tuple >> (24 - 8 * i)) & 0xff);
     }
     return out;
 }
@@ -165,11 +180,16 @@ std::optional<std::string> AsciiHexDecode(std::string_view bytes) {
         const auto c = static_cast<unsigned char>(ch);
         if (c == '>') break;
         int value;
-        if (c >= '0' && c <= '9') value = c - '0';
-        else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-        else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0) continue;
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            value = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            value = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            value = c - 'A' + 10;
+        else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0)
+            continue;
+        else
+            return std::nullopt;
         if (high < 0) {
             high = value;
         } else {
@@ -200,7 +220,8 @@ std::optional<std::string> RunLengthDecode(std::string_view bytes, std::size_t m
     return out;
 }
 
-std::optional<std::string> LzwDecode(std::string_view bytes, bool earlyChange, std::size_t maxBytes) {
+std::optional<std::string> LzwDecode(std::string_view bytes, bool earlyChange,
+                                     std::size_t maxBytes) {
     // Table entries as (prefix index, last byte, length) so no entry copies its whole string.
     struct Entry {
         int prefix;
@@ -223,8 +244,10 @@ std::optional<std::string> LzwDecode(std::string_view bytes, bool earlyChange, s
     std::string scratch;
     auto emit = [&](int code) {
         scratch.resize(static_cast<std::size_t>(table[static_cast<std::size_t>(code)].length));
-        for (int c = code, i = table[static_cast<std::size_t>(code)].length - 1; c >= 0 && i >= 0; --i) {
-            scratch[static_cast<std::size_t>(i)] = static_cast<char>(table[static_cast<std::size_t>(c)].byte);
+        for (int c = code, i = table[static_cast<std::size_t>(code)].length - 1; c >= 0 && i >= 0;
+             --i) {
+            scratch[static_cast<std::size_t>(i)] =
+                static_cast<char>(table[static_cast<std::size_t>(c)].byte);
             c = table[static_cast<std::size_t>(c)].prefix;
         }
         out += scratch;
@@ -235,7 +258,8 @@ std::optional<std::string> LzwDecode(std::string_view bytes, bool earlyChange, s
             bits += 8;
         }
         if (bits < codeLength) break;
-        const int code = static_cast<int>((buffer >> (bits - codeLength)) & ((1u << codeLength) - 1));
+        const int code =
+            static_cast<int>((buffer >> (bits - codeLength)) & ((1u << codeLength) - 1));
         bits -= codeLength;
         if (code == 256) {
             resetTable();
@@ -252,13 +276,15 @@ std::optional<std::string> LzwDecode(std::string_view bytes, bool earlyChange, s
             emit(code);
             if (size < 4096) {
                 int first = code;
-                while (table[static_cast<std::size_t>(first)].prefix >= 0) first = table[static_cast<std::size_t>(first)].prefix;
+                while (table[static_cast<std::size_t>(first)].prefix >= 0)
+                    first = table[static_cast<std::size_t>(first)].prefix;
                 table.push_back({previous, table[static_cast<std::size_t>(first)].byte,
                                  table[static_cast<std::size_t>(previous)].length + 1});
             }
         } else if (code == size && size < 4096) {
             int first = previous;
-            while (table[static_cast<std::size_t>(first)].prefix >= 0) first = table[static_cast<std::size_t>(first)].prefix;
+            while (table[static_cast<std::size_t>(first)].prefix >= 0)
+                first = table[static_cast<std::size_t>(first)].prefix;
             table.push_back({previous, table[static_cast<std::size_t>(first)].byte,
                              table[static_cast<std::size_t>(previous)].length + 1});
             emit(code);
@@ -280,7 +306,9 @@ namespace {
 PredictorParams ReadPredictorParams(const TPDFDictionary* parms) {
     PredictorParams params;
     if (!parms) return params;
-    auto clampInt = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -1, 1 << 30)); };
+    auto clampInt = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, -1, 1 << 30));
+    };
     params.predictor = clampInt(parms->GetInteger("Predictor", 1));
     params.colors = clampInt(parms->GetInteger("Colors", 1));
     params.bitsPerComponent = clampInt(parms->GetInteger("BitsPerComponent", 8));
@@ -308,7 +336,8 @@ std::optional<std::string> DecodeStreamData(std::string_view data, const TPDFDic
     TPDFObject* parmsObject = dictionary.GetValue("DecodeParms");
     if (!parmsObject) parmsObject = dictionary.GetValue("DP");
     auto parmsFor = [&](std::size_t index) -> const TPDFDictionary* {
-        if (TPDFDictionary* single = AsDictionary(parmsObject)) return index == 0 ? single : nullptr;
+        if (TPDFDictionary* single = AsDictionary(parmsObject))
+            return index == 0 ? single : nullptr;
         if (TPDFArray* list = AsArray(parmsObject)) return AsDictionary(list->ResolvedItem(index));
         return nullptr;
     };

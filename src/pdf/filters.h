@@ -30,7 +30,8 @@ std::optional<std::string> ApplyPredictor(std::string data, const PredictorParam
 std::optional<std::string> Ascii85Decode(std::string_view bytes);
 std::optional<std::string> AsciiHexDecode(std::string_view bytes);
 std::optional<std::string> RunLengthDecode(std::string_view bytes, std::size_t maxBytes);
-std::optional<std::string> LzwDecode(std::string_view bytes, bool earlyChange, std::size_t maxBytes);
+std::optional<std::string> LzwDecode(std::string_view bytes, bool earlyChange,
+                                     std::size_t maxBytes);
 
 // Applies the "Filter" chain of a stream dictionary with its "DecodeParms" (or "DP"). Decoding
 // stops, successfully, at the first filter the engine leaves to the consumer (image filters).

@@ -9,7 +9,7 @@
 namespace pdf {
 
 class Md5 {
-public:
+  public:
     using Digest = std::array<std::uint8_t, 16>;
 
     Md5();
@@ -19,7 +19,7 @@ public:
     static Digest Of(std::string_view bytes);
     static std::string HexOf(std::string_view bytes);  // lower-case hexadecimal
 
-private:
+  private:
     void Transform(const std::uint8_t* block);
 
     std::array<std::uint32_t, 4> state_;

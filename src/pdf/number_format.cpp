@@ -5,7 +5,9 @@
 
 namespace pdf {
 
-bool IsWritableNumber(double value) { return std::isfinite(value) && std::fabs(value) < 1e15; }
+bool IsWritableNumber(double value) {
+    return std::isfinite(value) && std::fabs(value) < 1e15;
+}
 
 void AppendNumber(std::string& out, double value, int precision) {
     const double magnitude = std::fabs(value);
@@ -16,9 +18,10 @@ void AppendNumber(std::string& out, double value, int precision) {
     // Fifteen significant digits in fixed notation; below 1e-4 the general form would switch to
     // an exponent, so ask for the fixed form with enough decimals to keep those digits.
     char buffer[64];
-    std::to_chars_result result = magnitude < 1e-4
-        ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 19)
-        : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    std::to_chars_result result =
+        magnitude < 1e-4
+            ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 19)
+            : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     if (result.ec != std::errc() || text.find('e') != std::string_view::npos) {
         out += '0';

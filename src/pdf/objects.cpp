@@ -16,8 +16,17 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 bool IsNameByteEscaped(unsigned char c) {
     if (c <= 32 || c >= 127) return true;
     switch (c) {
-        case '#': case '%': case '(': case ')': case '/': case '<': case '>':
-        case '[': case ']': case '{': case '}':
+        case '#':
+        case '%':
+        case '(':
+        case ')':
+        case '/':
+        case '<':
+        case '>':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
             return true;
         default:
             return false;
@@ -37,8 +46,12 @@ struct HolderCount {
 };
 
 namespace {
-void Hold(TPDFObject* object) { HolderCount::Add(object); }
-void Unhold(TPDFObject* object) { HolderCount::Drop(object); }
+void Hold(TPDFObject* object) {
+    HolderCount::Add(object);
+}
+void Unhold(TPDFObject* object) {
+    HolderCount::Drop(object);
+}
 }  // namespace
 
 // ---- common ----------------------------------------------------------------------------------
@@ -61,7 +74,9 @@ bool TPDFObject::WriteValue(std::string& out, int depth) const {
     return WriteText(out, depth);
 }
 
-bool TPDFObject::Holds(const TPDFObject*) const { return false; }
+bool TPDFObject::Holds(const TPDFObject*) const {
+    return false;
+}
 
 void TPDFObject::ShiftRefs(std::int32_t) {}
 
@@ -81,8 +96,9 @@ std::int64_t TPDFNumeric::AsInt64() const {
 }
 
 std::int32_t TPDFNumeric::AsInt32() const {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        AsInt64(), std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(AsInt64(), std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()));
 }
 
 bool TPDFNumeric::WriteText(std::string& out, int) const {
@@ -103,15 +119,32 @@ bool TPDFString::WriteText(std::string& out, int) const {
     out += '(';
     for (char c : value) {
         switch (c) {
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\f': out += "\\f"; break;
-            case '\r': out += "\\r"; break;
-            case '(': out += "\\("; break;
-            case ')': out += "\\)"; break;
-            case '\\': out += "\\\\"; break;
-            default: out += c;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '(':
+                out += "\\(";
+                break;
+            case ')':
+                out += "\\)";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += c;
         }
     }
     out += ')';
@@ -163,7 +196,9 @@ TPDFObject* TPDFArray::Item(std::size_t index) const {
     return index < items_.size() ? items_[index] : nullptr;
 }
 
-TPDFObject* TPDFArray::ResolvedItem(std::size_t index) const { return Resolve(Item(index)); }
+TPDFObject* TPDFArray::ResolvedItem(std::size_t index) const {
+    return Resolve(Item(index));
+}
 
 void TPDFArray::Append(TPDFObject* item) {
     if (!item || item == this) return;
@@ -204,8 +239,9 @@ bool TPDFArray::RemoveItem(const TPDFObject* item) {
     auto found = std::find(items_.begin(), items_.end(), item);
     if (found == items_.end()) {
         const std::string text = item->GetText();
-        found = std::find_if(items_.begin(), items_.end(),
-                             [&](const TPDFObject* candidate) { return candidate->GetText() == text; });
+        found = std::find_if(items_.begin(), items_.end(), [&](const TPDFObject* candidate) {
+            return candidate->GetText() == text;
+        });
     }
     if (found == items_.end()) return false;
     Remove(static_cast<std::size_t>(found - items_.begin()));
@@ -217,7 +253,8 @@ std::optional<std::size_t> TPDFArray::IndexOf(const TPDFObject* item) const {
         if (items_[i] == item) return i;
         if (item && item->indirect && items_[i]->kind() == Kind::IndRef) {
             const auto* ref = static_cast<const TPDFIndRef*>(items_[i]);
-            if (ref->objectNumber == item->number && ref->objectGeneration == item->generation) return i;
+            if (ref->objectNumber == item->number && ref->objectGeneration == item->generation)
+                return i;
         }
     }
     return std::nullopt;
@@ -299,9 +336,13 @@ TPDFDictionary* TPDFDictionary::GetDictionary(std::string_view key) const {
     return AsDictionary(GetValue(key));
 }
 
-TPDFArray* TPDFDictionary::GetArray(std::string_view key) const { return AsArray(GetValue(key)); }
+TPDFArray* TPDFDictionary::GetArray(std::string_view key) const {
+    return AsArray(GetValue(key));
+}
 
-TPDFStream* TPDFDictionary::GetStream(std::string_view key) const { return AsStream(GetValue(key)); }
+TPDFStream* TPDFDictionary::GetStream(std::string_view key) const {
+    return AsStream(GetValue(key));
+}
 
 std::int64_t TPDFDictionary::GetInteger(std::string_view key, std::int64_t fallback) const {
     TPDFNumeric* numeric = AsNumeric(GetValue(key));
@@ -333,7 +374,8 @@ void TPDFDictionary::DeleteKey(std::string_view key) {
         entries_.erase(std::next(it).base());
         Unhold(name);
         Unhold(value);
-        if (value->kind() == Kind::Dictionary || value->kind() == Kind::Array) owner().Release(value);
+        if (value->kind() == Kind::Dictionary || value->kind() == Kind::Array)
+            owner().Release(value);
         owner().Release(name);
         return;
     }
@@ -451,9 +493,13 @@ std::optional<std::string> TPDFStream::DecodedData() const {
     return DecodeStreamData(data_, *dictionary_, owner().limits());
 }
 
-bool TPDFStream::Holds(const TPDFObject* object) const { return object == dictionary_; }
+bool TPDFStream::Holds(const TPDFObject* object) const {
+    return object == dictionary_;
+}
 
-void TPDFStream::ShiftRefs(std::int32_t offset) { dictionary_->ShiftRefs(offset); }
+void TPDFStream::ShiftRefs(std::int32_t offset) {
+    dictionary_->ShiftRefs(offset);
+}
 
 bool TPDFStream::WriteText(std::string& out, int depth) const {
     if (!static_cast<const TPDFObject*>(dictionary_)->WriteText(out, depth)) return false;
@@ -474,17 +520,32 @@ void TPDFStream::ReleaseContents() {
 namespace {
 template <class T>
 T* As(TPDFObject* object, Kind kind) {
-    return object && object->kind() == kind && !object->released() ? static_cast<T*>(object) : nullptr;
+    return object && object->kind() == kind && !object->released() ? static_cast<T*>(object)
+                                                                   : nullptr;
 }
 }  // namespace
 
-TPDFDictionary* AsDictionary(TPDFObject* o) { return As<TPDFDictionary>(o, Kind::Dictionary); }
-TPDFArray* AsArray(TPDFObject* o) { return As<TPDFArray>(o, Kind::Array); }
-TPDFStream* AsStream(TPDFObject* o) { return As<TPDFStream>(o, Kind::Stream); }
-TPDFName* AsName(TPDFObject* o) { return As<TPDFName>(o, Kind::Name); }
-TPDFNumeric* AsNumeric(TPDFObject* o) { return As<TPDFNumeric>(o, Kind::Numeric); }
-TPDFString* AsString(TPDFObject* o) { return As<TPDFString>(o, Kind::String); }
-TPDFIndRef* AsIndRef(TPDFObject* o) { return As<TPDFIndRef>(o, Kind::IndRef); }
+TPDFDictionary* AsDictionary(TPDFObject* o) {
+    return As<TPDFDictionary>(o, Kind::Dictionary);
+}
+TPDFArray* AsArray(TPDFObject* o) {
+    return As<TPDFArray>(o, Kind::Array);
+}
+TPDFStream* AsStream(TPDFObject* o) {
+    return As<TPDFStream>(o, Kind::Stream);
+}
+TPDFName* AsName(TPDFObject* o) {
+    return As<TPDFName>(o, Kind::Name);
+}
+TPDFNumeric* AsNumeric(TPDFObject* o) {
+    return As<TPDFNumeric>(o, Kind::Numeric);
+}
+TPDFString* AsString(TPDFObject* o) {
+    return As<TPDFString>(o, Kind::String);
+}
+TPDFIndRef* AsIndRef(TPDFObject* o) {
+    return As<TPDFIndRef>(o, Kind::IndRef);
+}
 
 TPDFObject* Resolve(TPDFObject* object) {
     if (TPDFIndRef* ref = AsIndRef(object)) return ref->Resolve();

@@ -18,10 +18,20 @@ class TPDFName;
 class TPDFStream;
 class Parser;
 
-enum class Kind : std::uint8_t { Boolean, Numeric, String, Name, Array, Dictionary, Stream, IndRef, Null };
+enum class Kind : std::uint8_t {
+    Boolean,
+    Numeric,
+    String,
+    Name,
+    Array,
+    Dictionary,
+    Stream,
+    IndRef,
+    Null
+};
 
 class TPDFObject {
-public:
+  public:
     TPDFObject(const TPDFObject&) = delete;
     TPDFObject& operator=(const TPDFObject&) = delete;
     virtual ~TPDFObject() = default;
@@ -48,7 +58,7 @@ public:
     // valid until the structure is reset, so a stale pointer never dangles.
     bool released() const { return released_; }
 
-protected:
+  protected:
     TPDFObject(TPDFStructure& owner, Kind kind) : owner_(&owner), kind_(kind) {}
 
     friend class TPDFStructure;
@@ -66,23 +76,23 @@ protected:
 
     int holders_ = 0;  // how many containers hold this object
 
-private:
+  private:
     TPDFStructure* owner_;
     Kind kind_;
     bool released_ = false;
 };
 
 class TPDFBoolean final : public TPDFObject {
-public:
+  public:
     TPDFBoolean(TPDFStructure& owner, bool v) : TPDFObject(owner, Kind::Boolean), value(v) {}
     bool value;
 
-protected:
+  protected:
     bool WriteText(std::string& out, int depth) const override;
 };
 
 class TPDFNumeric final : public TPDFObject {
-public:
+  public:
     TPDFNumeric(TPDFStructure& owner, double v) : TPDFObject(owner, Kind::Numeric), value(v) {}
     double value;
     // The value rounded to the nearest integer and clamped to the 64-bit range (NaN gives 0).
@@ -90,42 +100,42 @@ public:
     // The same, clamped to the 32-bit range.
     std::int32_t AsInt32() const;
 
-protected:
+  protected:
     bool WriteText(std::string& out, int depth) const override;
 };
 
 class TPDFString final : public TPDFObject {
-public:
+  public:
     TPDFString(TPDFStructure& owner, std::string bytes, bool hexadecimal)
         : TPDFObject(owner, Kind::String), value(std::move(bytes)), hex(hexadecimal) {}
     std::string value;  // decoded bytes
     bool hex;           // written as <..> instead of (..)
 
-protected:
+  protected:
     bool WriteText(std::string& out, int depth) const override;
 };
 
 class TPDFName final : public TPDFObject {
-public:
+  public:
     TPDFName(TPDFStructure& owner, std::string text, bool shared)
         : TPDFObject(owner, Kind::Name), value(std::move(text)), common(shared) {}
     std::string value;  // without "/", # escapes undone
     bool common;        // shared by the structure; never freed with an entry
 
-protected:
+  protected:
     bool WriteText(std::string& out, int depth) const override;
 };
 
 class TPDFNull final : public TPDFObject {
-public:
+  public:
     explicit TPDFNull(TPDFStructure& owner) : TPDFObject(owner, Kind::Null) {}
 
-protected:
+  protected:
     bool WriteText(std::string& out, int depth) const override;
 };
 
 class TPDFIndRef final : public TPDFObject {
-public:
+  public:
     TPDFIndRef(TPDFStructure& owner, std::int32_t number_, std::int32_t generation_)
         : TPDFObject(owner, Kind::IndRef), objectNumber(number_), objectGeneration(generation_) {}
     std::int32_t objectNumber;
@@ -135,12 +145,12 @@ public:
     TPDFObject* Resolve() const;
     void ShiftRefs(std::int32_t offset) override;
 
-protected:
+  protected:
     bool WriteText(std::string& out, int depth) const override;
 };
 
 class TPDFArray final : public TPDFObject {
-public:
+  public:
     explicit TPDFArray(TPDFStructure& owner) : TPDFObject(owner, Kind::Array) {}
 
     std::size_t Count() const { return items_.size(); }
@@ -168,16 +178,16 @@ public:
     bool Holds(const TPDFObject* object) const override;
     void ShiftRefs(std::int32_t offset) override;
 
-protected:
+  protected:
     bool WriteText(std::string& out, int depth) const override;
     void ReleaseContents() override;
 
-private:
+  private:
     std::vector<TPDFObject*> items_;
 };
 
 class TPDFDictionary final : public TPDFObject {
-public:
+  public:
     using Entry = std::pair<TPDFName*, TPDFObject*>;
 
     explicit TPDFDictionary(TPDFStructure& owner) : TPDFObject(owner, Kind::Dictionary) {}
@@ -218,11 +228,11 @@ public:
     bool Holds(const TPDFObject* object) const override;
     void ShiftRefs(std::int32_t offset) override;
 
-protected:
+  protected:
     bool WriteText(std::string& out, int depth) const override;
     void ReleaseContents() override;
 
-private:
+  private:
     friend class TPDFStructure;
     friend class Parser;
     void SetEntry(TPDFName* key, TPDFObject* value);
@@ -230,7 +240,7 @@ private:
 };
 
 class TPDFStream final : public TPDFObject {
-public:
+  public:
     TPDFStream(TPDFStructure& owner, TPDFDictionary* dictionary, std::string data);
 
     TPDFDictionary& dictionary() const { return *dictionary_; }
@@ -251,11 +261,11 @@ public:
     bool Holds(const TPDFObject* object) const override;
     void ShiftRefs(std::int32_t offset) override;
 
-protected:
+  protected:
     bool WriteText(std::string& out, int depth) const override;
     void ReleaseContents() override;
 
-private:
+  private:
     void UpdateLength();
     TPDFDictionary* dictionary_;
     std::string data_;

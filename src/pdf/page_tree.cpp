@@ -13,11 +13,14 @@ namespace {
 
 constexpr std::size_t kReuseLimit = 500000;  // bytes of an engine stream still appended to
 constexpr int kObjectsPerNewPage = 26;
-constexpr std::string_view kNewPageResources = "<< /ProcSet [ /PDF /Text /ImageB /ImageC /ImageI ] >>";
-constexpr std::string_view kResourceCategories[] = {"Font",    "XObject", "Properties",
+constexpr std::string_view kNewPageResources =
+    "<< /ProcSet [ /PDF /Text /ImageB /ImageC /ImageI ] >>";
+constexpr std::string_view kResourceCategories[] = {"Font",      "XObject", "Properties",
                                                     "ExtGState", "Shading", "ColorSpace"};
 
-bool IsMarked(const TPDFStream* stream) { return stream->dictionary().IsName("LC", "VLXR"); }
+bool IsMarked(const TPDFStream* stream) {
+    return stream->dictionary().IsName("LC", "VLXR");
+}
 
 // True when the stream's only filter is Flate.
 bool IsFlateOnly(const TPDFStream* stream) {
@@ -145,12 +148,14 @@ std::vector<TPDFDictionary*> TPDFPageTree::Ancestry(TPDFDictionary* node) {
 
 void TPDFPageTree::AddToCounts(TPDFDictionary* node, std::int64_t delta) {
     for (TPDFDictionary* ancestor : Ancestry(node)) {
-        const std::int64_t count = std::max<std::int64_t>(0, ancestor->GetInteger("Count", 0) + delta);
+        const std::int64_t count =
+            std::max<std::int64_t>(0, ancestor->GetInteger("Count", 0) + delta);
         TPDFNumeric* value = AsNumeric(ancestor->GetValue("Count", false));
         if (value) {
             value->value = static_cast<double>(count);
         } else {
-            ancestor->SetValue("Count", document_.structure().NewNumber(static_cast<double>(count)));
+            ancestor->SetValue("Count",
+                               document_.structure().NewNumber(static_cast<double>(count)));
         }
     }
 }
@@ -202,14 +207,16 @@ bool TPDFPageTree::SelectPage(int n) {
         if (!array) {
             // A direct stream or junk: keep a stream, drop the rest.
             array = structure.NewArray();
-            if (TPDFStream* direct = AsStream(contents)) array->Append(document_.ReferenceTo(direct));
+            if (TPDFStream* direct = AsStream(contents))
+                array->Append(document_.ReferenceTo(direct));
             page->SetValue("Contents", array);
         }
     }
 
     TPDFStream* last = AsStream(array->ResolvedItem(array->Count() - 1));
     bool reuse = last && (IsMarked(last) || reuseAnyStream) &&
-                 (combined_ || last->data().size() <= kReuseLimit) && last->DecodedData().has_value();
+                 (combined_ || last->data().size() <= kReuseLimit) &&
+                 last->DecodedData().has_value();
     if (!reuse) array->Append(document_.ReferenceTo(NewMarkedStream({})));
 
     for (std::size_t i = 0; i < array->Count(); ++i) {
@@ -265,7 +272,8 @@ bool TPDFPageTree::InsertPages(int position, int count, double width, double hei
     for (int i = 0; i < count; ++i) {
         TPDFDictionary* page = structure.NewDictionary();
         page->SetValue("Type", structure.CommonName("Page"));
-        if (parent->indirect) page->SetValue("Parent", structure.NewReference(parent->number, parent->generation));
+        if (parent->indirect)
+            page->SetValue("Parent", structure.NewReference(parent->number, parent->generation));
         page->SetValue("MediaBox", structure.NewArray({0, 0, width, height}));
         page->SetValue("CropBox", structure.NewArray({0, 0, width, height}));
         page->SetValue("Rotate", structure.NewNumber(0));
@@ -331,7 +339,8 @@ bool TPDFPageTree::DeletePages(int first, int count) {
         TPDFObject* contents = page->GetValue("Contents");
         std::vector<TPDFStream*> streams;
         if (TPDFArray* array = AsArray(contents)) {
-            for (std::size_t k = 0; k < array->Count(); ++k) streams.push_back(AsStream(array->ResolvedItem(k)));
+            for (std::size_t k = 0; k < array->Count(); ++k)
+                streams.push_back(AsStream(array->ResolvedItem(k)));
         } else {
             streams.push_back(AsStream(contents));
         }
@@ -400,7 +409,8 @@ bool TPDFPageTree::MovePage(int from, int to) {
     kids->Insert(index, ref);
     AddToCounts(parent, 1);
     if (parent->indirect) {
-        moving.page->SetValue("Parent", document_.structure().NewReference(parent->number, parent->generation));
+        moving.page->SetValue(
+            "Parent", document_.structure().NewReference(parent->number, parent->generation));
     }
     leaves_.insert(leaves_.begin() + (to - 1), Leaf{moving.page, parent});
     for (std::size_t i = 0; i < leaves_.size(); ++i) {
@@ -484,7 +494,8 @@ TPDFDictionary* TPDFPageTree::PageResources() {
     return resources;
 }
 
-bool TPDFPageTree::RegisterResource(std::string_view category, std::string_view name, TPDFObject* value) {
+bool TPDFPageTree::RegisterResource(std::string_view category, std::string_view name,
+                                    TPDFObject* value) {
     TPDFDictionary* resources = PageResources();
     if (!resources || !value) return false;
     TPDFStructure& structure = document_.structure();
@@ -499,7 +510,8 @@ bool TPDFPageTree::RegisterResource(std::string_view category, std::string_view 
         dictionary->SetValue(name, value);
     } else if (TPDFIndRef* ref = AsIndRef(existing)) {
         const TPDFIndRef* wanted = AsIndRef(value);
-        if (!wanted || wanted->objectNumber != ref->objectNumber || wanted->objectGeneration != ref->objectGeneration) {
+        if (!wanted || wanted->objectNumber != ref->objectNumber ||
+            wanted->objectGeneration != ref->objectGeneration) {
             dictionary->SetValue(name, value);
         }
     }
@@ -634,14 +646,16 @@ void TPDFPageTree::CompressContents() {
     FlushContent();
     for (TPDFStream* stream : streams_) {
         if (IsFlateOnly(stream)) continue;
-        if (std::optional<std::string> text = stream->DecodedData()) stream->SetData(std::move(*text), true);
+        if (std::optional<std::string> text = stream->DecodedData())
+            stream->SetData(std::move(*text), true);
     }
 }
 
 void TPDFPageTree::DecompressContents() {
     FlushContent();
     for (TPDFStream* stream : streams_) {
-        if (std::optional<std::string> text = stream->DecodedData()) stream->SetData(std::move(*text), false);
+        if (std::optional<std::string> text = stream->DecodedData())
+            stream->SetData(std::move(*text), false);
     }
 }
 

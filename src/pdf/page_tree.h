@@ -21,7 +21,7 @@ class TPDFObject;
 class TPDFStream;
 
 class TPDFPageTree {
-public:
+  public:
     explicit TPDFPageTree(TPDFDocument& document);
     ~TPDFPageTree();
 
@@ -93,7 +93,7 @@ public:
     double defaultWidth = 612;
     double defaultHeight = 792;
 
-private:
+  private:
     struct Leaf {
         TPDFDictionary* page;
         TPDFDictionary* parent;

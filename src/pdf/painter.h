@@ -7,7 +7,7 @@
 namespace pdf {
 
 class TPDFPainter {
-public:
+  public:
     // Forgets the text and every remembered graphics state.
     virtual void Reset();
     // Starts from the text of a content stream.
@@ -25,7 +25,7 @@ public:
 
     virtual ~TPDFPainter() = default;
 
-protected:
+  protected:
     std::string text_;
     bool dirty_ = false;
 };

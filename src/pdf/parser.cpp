@@ -15,7 +15,9 @@ int HexValue(unsigned char c) {
     return -1;
 }
 
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -28,8 +30,16 @@ bool Parser::IsWhitespace(unsigned char c) {
 
 bool Parser::IsDelimiter(unsigned char c) {
     switch (c) {
-        case '%': case '(': case ')': case '/': case '<': case '>':
-        case '[': case ']': case '{': case '}':
+        case '%':
+        case '(':
+        case ')':
+        case '/':
+        case '<':
+        case '>':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
             return true;
         default:
             return false;
@@ -42,7 +52,8 @@ void Parser::SkipWhitespace() {
         if (IsWhitespace(c)) {
             ++position_;
         } else if (c == '%') {
-            while (position_ < text_.size() && text_[position_] != '\n' && text_[position_] != '\r') {
+            while (position_ < text_.size() && text_[position_] != '\n' &&
+                   text_[position_] != '\r') {
                 ++position_;
             }
         } else {
@@ -81,7 +92,8 @@ TPDFObject* Parser::ParseValue(int depth) {
     const auto c = static_cast<unsigned char>(text_[position_]);
     switch (c) {
         case '<':
-            if (position_ + 1 < text_.size() && text_[position_ + 1] == '<') return ParseDictionary(depth);
+            if (position_ + 1 < text_.size() && text_[position_ + 1] == '<')
+                return ParseDictionary(depth);
             return ParseHexString();
         case '[':
             return ParseArray(depth);
@@ -145,17 +157,20 @@ TPDFObject* Parser::ParseNumberOrReference() {
                 std::size_t p = position_;
                 auto skipSpaces = [&] {
                     const std::size_t begin = p;
-                    while (p < text_.size() && IsWhitespace(static_cast<unsigned char>(text_[p]))) ++p;
+                    while (p < text_.size() && IsWhitespace(static_cast<unsigned char>(text_[p])))
+                        ++p;
                     return p > begin;
                 };
                 if (skipSpaces()) {
                     const std::size_t genStart = p;
                     while (p < text_.size() && IsDigit(static_cast<unsigned char>(text_[p]))) ++p;
                     std::int32_t gen = 0;
-                    const auto genResult = std::from_chars(text_.data() + genStart, text_.data() + p, gen);
+                    const auto genResult =
+                        std::from_chars(text_.data() + genStart, text_.data() + p, gen);
                     if (p > genStart && genResult.ec == std::errc() && skipSpaces() &&
                         p < text_.size() && text_[p] == 'R' &&
-                        (p + 1 == text_.size() || IsWhitespace(static_cast<unsigned char>(text_[p + 1])) ||
+                        (p + 1 == text_.size() ||
+                         IsWhitespace(static_cast<unsigned char>(text_[p + 1])) ||
                          IsDelimiter(static_cast<unsigned char>(text_[p + 1])))) {
                         position_ = p + 1;
                         return structure_.NewReference(static_cast<std::int32_t>(integer), gen);
@@ -191,12 +206,25 @@ TPDFObject* Parser::ParseLiteralString() {
             if (position_ >= text_.size()) break;
             c = text_[position_++];
             switch (c) {
-                case 'n': c = '\n'; break;
-                case 'r': c = '\r'; break;
-                case 't': c = '\t'; break;
-                case 'b': c = '\b'; break;
-                case 'f': c = '\f'; break;
-                case '(': case ')': case '\\': break;
+                case 'n':
+                    c = '\n';
+                    break;
+                case 'r':
+                    c = '\r';
+                    break;
+                case 't':
+                    c = '\t';
+                    break;
+                case 'b':
+                    c = '\b';
+                    break;
+                case 'f':
+                    c = '\f';
+                    break;
+                case '(':
+                case ')':
+                case '\\':
+                    break;
                 case '\r':
                     if (position_ < text_.size() && text_[position_] == '\n') ++position_;
                     continue;
@@ -265,7 +293,9 @@ std::string Parser::ReadName() {
     return value;
 }
 
-TPDFObject* Parser::ParseName() { return structure_.NewName(ReadName()); }
+TPDFObject* Parser::ParseName() {
+    return structure_.NewName(ReadName());
+}
 
 TPDFObject* Parser::ParseArray(int depth) {
     if (depth >= structure_.limits().maxNesting) {
@@ -296,7 +326,8 @@ TPDFObject* Parser::ParseDictionary(int depth) {
             break;
         }
         if (text_[position_] != '/') {
-            // A stray token between entries is dropped; a byte that starts none ends the dictionary.
+            // A stray token between entries is dropped; a byte that starts none ends the
+            // dictionary.
             if (!ParseValue(depth + 1)) break;
             continue;
         }

@@ -11,7 +11,7 @@ class TPDFObject;
 class TPDFStructure;
 
 class Parser {
-public:
+  public:
     Parser(TPDFStructure& structure, std::string_view text, std::size_t position = 0);
 
     // One object, or nullptr when the text holds none here or nests too deeply.
@@ -27,7 +27,7 @@ public:
     static bool IsWhitespace(unsigned char c);
     static bool IsDelimiter(unsigned char c);
 
-private:
+  private:
     TPDFObject* ParseValue(int depth);
     TPDFObject* ParseNumberOrReference();
     TPDFObject* ParseLiteralString();

@@ -9,10 +9,10 @@ namespace {
 
 // Names that are shared instead of created anew.
 constexpr std::array<std::string_view, 29> kInterned = {
-    "MediaBox",    "Length",   "CropBox",   "Type",      "Subtype", "Name",    "Pages",
-    "Page",        "Parent",   "Font",      "Contents",  "BaseFont", "PDF",    "Text",
-    "ImageB",      "ImageC",   "ImageI",    "Resources", "ProcSet", "ExtGState", "Type1",
-    "TrueType",    "WinAnsiEncoding", "Filter", "FlateDecode", "Annot", "URI", "Goto",
+    "MediaBox", "Length",          "CropBox", "Type",        "Subtype",  "Name",      "Pages",
+    "Page",     "Parent",          "Font",    "Contents",    "BaseFont", "PDF",       "Text",
+    "ImageB",   "ImageC",          "ImageI",  "Resources",   "ProcSet",  "ExtGState", "Type1",
+    "TrueType", "WinAnsiEncoding", "Filter",  "FlateDecode", "Annot",    "URI",       "Goto",
     "XYZ"};
 
 bool IsInterned(std::string_view value) {
@@ -27,7 +27,9 @@ constexpr std::size_t kLowWater = 100;
 
 }  // namespace
 
-TPDFStructure::TPDFStructure(const Limits& limits) : limits_(&limits) { objects_.reserve(kGrowth); }
+TPDFStructure::TPDFStructure(const Limits& limits) : limits_(&limits) {
+    objects_.reserve(kGrowth);
+}
 
 TPDFStructure::~TPDFStructure() = default;
 
@@ -42,9 +44,13 @@ T* TPDFStructure::Make(Args&&... args) {
     return raw;
 }
 
-TPDFDictionary* TPDFStructure::NewDictionary() { return Make<TPDFDictionary>(); }
+TPDFDictionary* TPDFStructure::NewDictionary() {
+    return Make<TPDFDictionary>();
+}
 
-TPDFArray* TPDFStructure::NewArray() { return Make<TPDFArray>(); }
+TPDFArray* TPDFStructure::NewArray() {
+    return Make<TPDFArray>();
+}
 
 TPDFArray* TPDFStructure::NewArray(std::span<TPDFObject* const> items) {
     TPDFArray* array = NewArray();
@@ -60,11 +66,17 @@ TPDFArray* TPDFStructure::NewArray(std::initializer_list<double> numbers) {
     return array;
 }
 
-TPDFBoolean* TPDFStructure::NewBoolean(bool value) { return Make<TPDFBoolean>(value); }
+TPDFBoolean* TPDFStructure::NewBoolean(bool value) {
+    return Make<TPDFBoolean>(value);
+}
 
-TPDFNumeric* TPDFStructure::NewNumber(double value) { return Make<TPDFNumeric>(value); }
+TPDFNumeric* TPDFStructure::NewNumber(double value) {
+    return Make<TPDFNumeric>(value);
+}
 
-TPDFNull* TPDFStructure::NewNull() { return Make<TPDFNull>(); }
+TPDFNull* TPDFStructure::NewNull() {
+    return Make<TPDFNull>();
+}
 
 TPDFString* TPDFStructure::NewString(std::string_view bytes, bool hex) {
     return Make<TPDFString>(std::string(bytes), hex);

@@ -17,7 +17,7 @@
 namespace pdf {
 
 class TPDFStructure {
-public:
+  public:
     // Resolves a reference (object number, generation) to its object, nullptr when unknown.
     using RefLookup = std::function<TPDFObject*(std::int32_t, std::int32_t)>;
     // Makes an object indirect and returns its number and generation ({0, 0} when refused).
@@ -63,7 +63,7 @@ public:
     int precision = 4;
     const Limits& limits() const { return *limits_; }
 
-private:
+  private:
     template <class T, class... Args>
     T* Make(Args&&... args);
 
