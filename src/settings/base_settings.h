@@ -1,5 +1,4 @@
-// Base of the settings objects: every published property is stored, loaded and copied
-// generically, so adding a Q_PROPERTY to a subclass is all it takes to persist it.
+// Base of the settings objects: stores, loads and copies every published property generically.
 #pragma once
 
 #include <QObject>
@@ -17,8 +16,9 @@ namespace picadex {
 
 class TPasswordKeeper;
 
-// Subclasses declare public fields published with Q_PROPERTY(type name MEMBER name), set
-// their defaults in-class or in a Q_INVOKABLE constructor, and may name limits and passwords.
+// Adding a Q_PROPERTY to a subclass is all it takes to persist it. Subclasses declare public fields
+// published with Q_PROPERTY(type name MEMBER name), set their defaults in-class or in a Q_INVOKABLE
+// constructor, and may name limits and passwords.
 class TBaseSettings : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString Name READ Name WRITE setName)

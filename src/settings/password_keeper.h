@@ -1,5 +1,4 @@
-// Keeps setting passwords in a secret store; when none answers they live for the session only
-// and the user is told once.
+// Keeps setting passwords in a secret store, or for the session only when no store answers.
 #pragma once
 
 #include <QObject>

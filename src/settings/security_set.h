@@ -1,5 +1,4 @@
-// Application and batch settings: remembered folders and choices, scanner, directory batch,
-// multi-document output and the FTP upload target.
+// Application and batch settings: remembered choices, scanner, batches and the FTP target.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,4 @@
-// The process's two settings objects with their store and password keeper: loaded at start,
-// saved explicitly before the application object goes.
+// The process's two settings objects with their store and password keeper.
 #pragma once
 
 #include <QObject>

@@ -1,5 +1,4 @@
-// Conversion between property values and the values kept in a QSettings store:
-// Booleans and enumerations as integers, doubles as "."-separated text, strings as text.
+// Conversion between property values and the values kept in a QSettings store.
 #pragma once
 
 #include <QVariant>
@@ -10,7 +9,8 @@
 
 namespace picadex {
 
-// The value to store for `property` holding `value`; invalid for kinds that are not stored.
+// Booleans and enumerations are stored as integers, doubles as "."-separated text, strings as
+// text. The value to store for `property` holding `value`; invalid for kinds that are not stored.
 QVariant toStoredValue(const TPublishedProperty& property, const QVariant& value);
 
 // The property value that `stored` stands for, or nothing when it cannot be read as the

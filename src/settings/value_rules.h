@@ -1,5 +1,4 @@
-// Limits applied to numeric setting values read from storage, so no stored value can make
-// later code divide by zero or index outside a list.
+// Limits on numeric setting values read from storage.
 #pragma once
 
 #include <optional>
@@ -7,6 +6,7 @@
 
 namespace picadex {
 
+// No stored value may make later code divide by zero or index outside a list.
 struct TValueRule {
     enum class Mode {
         Clamp,     // outside [min, max] (and not in `allowed`): moved to the nearest bound

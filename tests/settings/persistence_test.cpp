@@ -227,6 +227,9 @@ TEST(SettingsPersistence, UnreadableValuesAreSkippedAndTheRestLoads) {
         {"bmType", QStringLiteral("bm_nothing")},
         {"ScanSupport", QStringLiteral("2")},
         {"hJpegQ", QVariant(QByteArray("\x01\x02", 2))},
+        {"vxpTitle", QVariant(QByteArray("\x01\x02", 2))},
+        {"LayoutPageW", QVariant(QStringList{QStringLiteral("1"), QStringLiteral("2")})},
+        {"ordering", QStringLiteral("1.5")},
     };
     for (const BadValueRow& row : rows) {
         SCOPED_TRACE(std::string(row.name) + " = " + row.stored.toString().toStdString());

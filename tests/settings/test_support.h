@@ -13,6 +13,16 @@
 #include "settings/secret_store.h"
 #include "settings/settings_location.h"
 
+#include <ostream>
+
+// Readable failure messages for Qt values.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QVariant& v, std::ostream* os) {
+    *os << v.metaType().name() << '(' << v.toString().toStdString() << ')';
+}
+
 namespace picadex::test {
 
 // A settings file in a fresh temporary folder.
