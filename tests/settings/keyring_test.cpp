@@ -1,5 +1,8 @@
 // Passwords against a real Secret Service keyring (RealKeyring, run inside a private D-Bus
-// session by run-with-keyring.sh) and with no session bus at all (NoKeyring).
+// session by run-with-keyring.sh), with no session bus at all (NoKeyring), and with a keyring
+// that never answers (SilentKeyring, in a private bus of its own).
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -118,6 +121,34 @@ TEST(NoKeyring, PasswordsFallBackToTheSessionWithOneNotice) {
     EXPECT_TRUE(next->conversion().scopenpwd.isEmpty());
     EXPECT_TRUE(next->application().FTPPassword.isEmpty());
     EXPECT_EQ(next->conversion().hSubject, QStringLiteral("saved anyway"));
+}
+
+TEST(SilentKeyring, AHungKeyringTimesOutAndPasswordsStayInTheSession) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        << "run inside dbus-run-session";
+    QProcess service;
+    service.start(QStringLiteral(PICADEX_SILENT_SECRET_SERVICE), {});
+    ASSERT_TRUE(service.waitForReadyRead(10000)) << service.readAllStandardError().toStdString();
+    ASSERT_TRUE(service.readAllStandardOutput().startsWith("ready"));
+
+    test::TempIni ini;
+    TSettingsSession session(ini.location(),
+                             std::make_unique<TKeychainStore>(freshService(), 1500));
+    session.conversion().scopenpwd = kOpen;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(session.save().ok);
+    EXPECT_TRUE(session.load().ok);
+    // One wait for the first call; the keeper does not ask a silent keyring again.
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(session.passwords().isSessionOnly());
+    EXPECT_TRUE(session.passwords().lastError().contains(u"in time"))
+        << session.passwords().lastError().toStdString();
+    EXPECT_EQ(session.conversion().scopenpwd, kOpen);
+    expectNoPasswordInFile(ini);
+
+    service.kill();
+    service.waitForFinished();
 }
 
 }  // namespace
