@@ -83,6 +83,16 @@ class TPDFDocument {
     bool FreezeEntry(TPDFIndObj& entry);
 
     std::string version = "1.4";
+    // Caller units per point and the corner caller coordinates start from (0..3).
+    double scale = 1.0;
+    int origin = 0;
+    // Transparency graphics states made so far: opacity (0..100), resource name, object.
+    struct TransparencyState {
+        int opacity;
+        std::string name;
+        std::int32_t number;
+    };
+    std::vector<TransparencyState> transparencyStates;
     // The whole source file of a loaded document.
     std::string fileBytes;
     bool linearized = false;

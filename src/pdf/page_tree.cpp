@@ -53,12 +53,6 @@ TPDFPageTree::TPDFPageTree(TPDFDocument& document)
 
 TPDFPageTree::~TPDFPageTree() = default;
 
-void TPDFPageTree::SetPainter(std::unique_ptr<TPDFPainter> painter) {
-    if (!painter) return;
-    painter->LoadText(painter_->text());
-    painter_ = std::move(painter);
-}
-
 void TPDFPageTree::SetRoot(TPDFDictionary* root) {
     root_ = root;
     selected_ = 0;
@@ -231,9 +225,7 @@ bool TPDFPageTree::SelectPage(int n) {
     current_ = static_cast<int>(streams_.size());
     painter_->Reset();
     painter_->precision = structure.precision;
-    std::string text = streams_.back()->DecodedData().value_or(std::string());
-    if (!text.empty() && text.back() != ' ') text += ' ';
-    painter_->LoadText(std::move(text));
+    painter_->LoadContent(streams_.back()->DecodedData().value_or(std::string()));
     editable_ = true;
     return true;
 }
@@ -541,7 +533,7 @@ bool TPDFPageTree::LoadStreamIntoPainter(TPDFStream* stream) {
     if (!text) return false;
     painter_->Reset();
     painter_->precision = document_.structure().precision;
-    painter_->LoadText(std::move(*text));
+    painter_->LoadContent(std::move(*text));
     return true;
 }
 
@@ -674,9 +666,7 @@ void TPDFPageTree::SetCurrentContent(std::string text) {
 
 void TPDFPageTree::StoreContent() {
     if (!editable_ || current_ < 1 || current_ > ContentStreamCount()) return;
-    std::string text = painter_->text();
-    if (text.empty() || text.back() != '\n') text += '\n';
-    streams_[static_cast<std::size_t>(current_ - 1)]->SetData(std::move(text), false);
+    streams_[static_cast<std::size_t>(current_ - 1)]->SetData(painter_->Content(), false);
     painter_->MarkStored();
 }
 

@@ -82,8 +82,6 @@ class TPDFPageTree {
     void SetCurrentContent(std::string text);
 
     TPDFPainter& painter() { return *painter_; }
-    // Installs the painter the facade draws with (keeps the text it holds).
-    void SetPainter(std::unique_ptr<TPDFPainter> painter);
     // Stores the painter's text into the current content stream when it changed.
     void FlushContent();
     // Stores the painter's text into the current content stream.

@@ -175,7 +175,7 @@ TEST(PageTree, ForeignContentGetsAMarkedStreamAndMarkedStreamsAreReused) {
     page->SetValue("Contents", contents);
     ASSERT_TRUE(tree.SelectPage(1));
     EXPECT_EQ(tree.ContentStreamCount(), 2);
-    tree.painter().Append("1 0 0 RG\n");
+    tree.painter().AppendLine("1 0 0 RG");
     ASSERT_TRUE(tree.SelectPage(1));
     EXPECT_EQ(tree.ContentStreamCount(), 2) << "the marked stream is appended to";
     EXPECT_EQ(AsStream(contents->ResolvedItem(0))->data(), "0 0 m 10 10 l S\n");
@@ -247,11 +247,11 @@ TEST(PageTree, CombineAndWrapContents) {
     TPDFDocument document;
     document.NewDocumentTemplate();
     TPDFPageTree& tree = document.pageTree();
-    tree.painter().Append("0 0 m\n");
+    tree.painter().AppendLine("0 0 m");
     tree.NewContentStream();
-    tree.painter().Append("1 1 l\n");
+    tree.painter().AppendLine("1 1 l");
     tree.NewContentStream();
-    tree.painter().Append("S\n");
+    tree.painter().AppendLine("S");
     ASSERT_EQ(tree.ContentStreamCount(), 3);
     tree.CombineContents();
     EXPECT_EQ(tree.ContentStreamCount(), 1);

@@ -1,0 +1,128 @@
+// TVellix: the engine's facade. It holds the open documents and the selected document and page,
+// converts caller units and origins, and reports 1/0 (or a handle) without ever throwing.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pdf/document.h"
+#include "pdf/page_tree.h"
+
+namespace pdf {
+
+class TVellix {
+  public:
+    // Last-error codes.
+    enum ErrorCode : int {
+        kNoError = 0,
+        kEncryptBadStrength = 101,
+        kEncryptBadPermissions = 102,
+        kEncryptAlreadyEncrypted = 103,
+        kEncryptFailed = 104,
+        kInformationEncrypted = 201,
+        kInformationBadKey = 202,
+        kSaveProducedNothing = 999,
+    };
+
+    TVellix();
+    ~TVellix();
+    TVellix(const TVellix&) = delete;
+    TVellix& operator=(const TVellix&) = delete;
+
+    // Documents; a handle is the document itself and stays valid while it is in the list.
+    TPDFDocument* NewDocument();
+    int DocumentCount() const;
+    TPDFDocument* DocumentID(int index) const;
+    TPDFDocument* SelectedDocument() const { return selected_; }
+    int SelectDocument(TPDFDocument* handle);
+    int RemoveDocument(TPDFDocument* handle);
+
+    // Saving.
+    int SaveToFile(const std::string& path);
+    std::string SaveToString();
+    int SaveToStream(std::ostream& stream);
+    int CompressContent();
+    int CheckObjects();
+
+    // Pages.
+    int PageCount();
+    int SelectedPage();
+    int SelectPage(int page);
+    int NewPage();
+    int NewPages(int count);
+    int InsertPages(int position, int count);
+    int DeletePages(int first, int count);
+    int MovePage(int newPosition);
+    double PageWidth();
+    double PageHeight();
+    int SetPageDimensions(double width, double height);
+    int SetPageSize(const std::string& paperName);
+    int SetCropBox(double left, double top, double width, double height);
+    double GetPageBox(int boxType, int dimension);
+    int PageRotation();
+    int RotatePage(int angle);
+    int SaveState();
+    int LoadState();
+
+    // Units and origin.
+    int SetMeasurementUnits(int units);
+    int SetScale(double pointsPerUnit);
+    int SetOrigin(int origin);
+    int GetOrigin();
+    int SetPrecision(int decimals);
+
+    // Information (UTF-8 in and out) and viewer settings.
+    int SetInformation(int key, const std::string& value);
+    std::string GetInformation(int key);
+    int SetCustomInformation(const std::string& name, const std::string& value);
+    std::string GetCustomInformation(const std::string& name);
+    int SetPageMode(int mode);
+    int SetPageLayout(int layout);
+    int SetViewerPreferences(int option, int value);
+    int SetOpenActionDestination(int page, int zoom);
+    void ClearOpenAction();
+    static std::string ToPDFUnicode(const std::string& utf8);
+    int LastErrorCode() const { return lastError_; }
+
+    // Colours, lines and shapes, in caller units.
+    int SetFillColor(double r, double g, double b);
+    int SetLineColor(double r, double g, double b);
+    int SetLineWidth(double width);
+    int SetLineDash(double dash, double gap);
+    int DrawLine(double x1, double y1, double x2, double y2);
+    int DrawBox(double left, double top, double width, double height, int options);
+    int DrawRoundedBox(double left, double top, double width, double height, double radius,
+                       int options);
+    int DrawEllipse(double x, double y, double width, double height, int options);
+    int SetTransparency(int transparency);
+
+    // The engine objects behind the selection, for the other engine parts.
+    TPDFDocument& document() { return *selected_; }
+    TPDFPageTree& pages() { return selected_->pageTree(); }
+    TPDFPainter& painter() { return selected_->pageTree().painter(); }
+
+    // Coordinate conversion of the selected document: caller units to points and back.
+    double ToPointsX(double x);
+    double ToPointsY(double y);
+    double ToPointsLength(double length) const;
+    double FromPointsX(double x);
+    double FromPointsY(double y);
+
+    const std::string& temporaryFolder() const { return temporaryFolder_; }
+
+  private:
+    std::unique_ptr<TPDFDocument> MakeDocument();
+    void StampModificationDate();
+    int SetInformationEntry(const std::string& key, const std::string& value);
+    std::string GetInformationEntry(const std::string& key);
+
+    std::vector<std::unique_ptr<TPDFDocument>> documents_;
+    TPDFDocument* selected_ = nullptr;
+    int lastError_ = kNoError;
+    std::string temporaryFolder_;
+};
+
+}  // namespace pdf
