@@ -34,18 +34,22 @@ struct Header {
 
 // One colour channel of a bit-field pixel, scaled to 8 bits.
 class Channel {
-public:
+  public:
     explicit Channel(uint32_t mask)
         : mask_(mask), shift_(mask ? std::countr_zero(mask) : 0), bits_(std::popcount(mask)) {}
     uint8_t operator()(uint32_t pixel) const {
         if (bits_ == 0) return 0;
         uint32_t v = (pixel & mask_) >> shift_;
         if (bits_ >= 8) return static_cast<uint8_t>(v >> (bits_ - 8));
-        uint32_t max = (1u << bits_) - 1;
-        return static_cast<uint8_t>((v * 255 + max / 2) / max);
+        // Repeat the bits to fill the byte, so full scale stays full scale.
+        uint32_t out = 0;
+        for (int shift = 8 - bits_; shift > -bits_; shift -= bits_) {
+            out |= shift >= 0 ? v << shift : v >> -shift;
+        }
+        return static_cast<uint8_t>(out);
     }
 
-private:
+  private:
     uint32_t mask_;
     int shift_;
     int bits_;
@@ -211,11 +215,13 @@ DecodedBitmap DecodeBmp(std::span<const uint8_t> file, const ImageLimits& limits
         case 8:
         case 16:
         case 24:
-        case 32: break;
-        default: throw ImageFormatError("unsupported bit count");
+        case 32:
+            break;
+        default:
+            throw ImageFormatError("unsupported bit count");
     }
-    bool rle = (h.compression == kRle8 && h.bitCount == 8) ||
-               (h.compression == kRle4 && h.bitCount == 4);
+    bool rle =
+        (h.compression == kRle8 && h.bitCount == 8) || (h.compression == kRle4 && h.bitCount == 4);
     bool plain = h.compression == kRgb || (bitFields && (h.bitCount == 16 || h.bitCount == 32));
     if (!rle && !plain) throw ImageFormatError("unsupported compression");
     if (rle && h.topDown) throw ImageFormatError("run-length data cannot be stored top-down");

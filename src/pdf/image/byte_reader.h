@@ -10,7 +10,7 @@ namespace pdf {
 enum class ByteOrder { LittleEndian, BigEndian };
 
 class ByteReader {
-public:
+  public:
     explicit ByteReader(std::span<const uint8_t> data, ByteOrder order = ByteOrder::BigEndian)
         : data_(data), order_(order) {}
 
@@ -33,7 +33,7 @@ public:
     std::span<const uint8_t> slice(uint64_t offset, uint64_t count) const;
     bool has(uint64_t count) const { return count <= remaining(); }
 
-private:
+  private:
     std::span<const uint8_t> data_;
     ByteOrder order_;
     size_t pos_ = 0;

@@ -111,8 +111,7 @@ DecodedBitmap TPDFGIFDecoder::Decode(std::span<const uint8_t> file) const {
         std::vector<uint8_t> data = ReadSubBlocks(in, truncated);
         if (bw == 0 || bh == 0) continue;
         CheckImageSize(bw, bh, limits_);
-        std::vector<uint8_t> index =
-            TPDFLZWDecompressor(settings).Decode(data, uint64_t{bw} * bh);
+        std::vector<uint8_t> index = TPDFLZWDecompressor(settings).Decode(data, uint64_t{bw} * bh);
         std::vector<uint32_t> rows = RowOrder(bh, (flags & 0x40) != 0);
         for (size_t i = 0; i < index.size(); ++i) {
             const uint64_t x = left + i % bw, y = top + uint64_t{rows[i / bw]};

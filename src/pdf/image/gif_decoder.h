@@ -11,7 +11,7 @@
 namespace pdf {
 
 class TPDFGIFDecoder {
-public:
+  public:
     explicit TPDFGIFDecoder(ImageLimits limits = {}) : limits_(limits) {}
 
     // Every image block is drawn onto the screen in file order, clipped to it; a transparent
@@ -21,7 +21,7 @@ public:
 
     ImageResult Read(std::span<const uint8_t> file) const;
 
-private:
+  private:
     ImageLimits limits_;
 };
 

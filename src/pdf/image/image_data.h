@@ -56,7 +56,8 @@ struct ImageStrip {
 //   /BitsPerComponent bitsPerComponent
 //   /Filter       filter empty and flate says no: no entry; filter empty and flate applies:
 //                 /FlateDecode; filter set and flate Never: /<filter>; filter set and flate
-//                 applies: [/FlateDecode /<filter>] (PackBits pages: [/FlateDecode /RunLengthDecode])
+//                 applies: [/FlateDecode /<filter>] (PackBits pages: [/FlateDecode
+//                 /RunLengthDecode])
 //   /DecodeParms  <<decodeParms in order>> when decodeParms is not empty (belongs to filter)
 //   /Decode       [decode...] when decode is not empty
 //   /SMask        a separate image XObject made from softMask when it is not empty:
@@ -88,11 +89,11 @@ struct ImageXObjectData {
     std::string filter;            // "", "DCTDecode", "CCITTFaxDecode" or "RunLengthDecode"
     FlatePolicy flate = FlatePolicy::WhenCompressing;
     std::vector<DecodeParam> decodeParms;
-    std::vector<int> decode;             // e.g. {1, 0}; empty: no Decode entry
-    std::vector<uint8_t> data;           // rows top to bottom, each row starting on a byte
-    std::vector<ImageStrip> strips;      // see above
-    std::vector<uint8_t> softMask;       // width * height bytes of 8-bit alpha; empty: none
-    int32_t horizontalResolution = 0;    // 0: unknown
+    std::vector<int> decode;           // e.g. {1, 0}; empty: no Decode entry
+    std::vector<uint8_t> data;         // rows top to bottom, each row starting on a byte
+    std::vector<ImageStrip> strips;    // see above
+    std::vector<uint8_t> softMask;     // width * height bytes of 8-bit alpha; empty: none
+    int32_t horizontalResolution = 0;  // 0: unknown
     int32_t verticalResolution = 0;
     int32_t resolutionUnits = 0;  // 0 none, 1 aspect ratio only, 2 dots per inch, 3 per cm
     uint32_t pageCount = 0;       // TIFF: pages in the file (capped); 0 otherwise
@@ -101,7 +102,7 @@ struct ImageXObjectData {
 
 // What a reader returns: the image, or a message saying why the file was refused.
 class ImageResult {
-public:
+  public:
     static ImageResult Success(ImageXObjectData image) {
         ImageResult r;
         r.image_ = std::move(image);
@@ -117,7 +118,7 @@ public:
     ImageXObjectData& image() { return *image_; }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     ImageResult() = default;
     std::optional<ImageXObjectData> image_;
     std::string error_;

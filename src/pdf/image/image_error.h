@@ -10,11 +10,12 @@
 namespace pdf {
 
 class ImageFormatError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
-// Refuses an empty image or one with more pixels than the limits allow, before anything is allocated.
+// Refuses an empty image or one with more pixels than the limits allow, before anything is
+// allocated.
 inline void CheckImageSize(uint64_t width, uint64_t height, const ImageLimits& limits) {
     if (width == 0 || height == 0) throw ImageFormatError("zero width or height");
     if (width > limits.maxPixels || height > limits.maxPixels / width) {

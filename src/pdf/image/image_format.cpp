@@ -42,14 +42,22 @@ ImageFormat DetectImageFormat(std::span<const uint8_t> d) {
 
 const char* ImageFormatName(ImageFormat format) {
     switch (format) {
-        case ImageFormat::PlaceableWmf: return "WMF";
-        case ImageFormat::Emf: return "EMF";
-        case ImageFormat::Bmp: return "BMP";
-        case ImageFormat::Jpeg: return "JPEG";
-        case ImageFormat::Tiff: return "TIFF";
-        case ImageFormat::Png: return "PNG";
-        case ImageFormat::Gif: return "GIF";
-        case ImageFormat::Unknown: break;
+        case ImageFormat::PlaceableWmf:
+            return "WMF";
+        case ImageFormat::Emf:
+            return "EMF";
+        case ImageFormat::Bmp:
+            return "BMP";
+        case ImageFormat::Jpeg:
+            return "JPEG";
+        case ImageFormat::Tiff:
+            return "TIFF";
+        case ImageFormat::Png:
+            return "PNG";
+        case ImageFormat::Gif:
+            return "GIF";
+        case ImageFormat::Unknown:
+            break;
     }
     return "unknown";
 }

@@ -12,14 +12,21 @@ namespace pdf {
 ImageResult ReadImageXObject(std::span<const uint8_t> file, int pageIndex,
                              const ImageLimits& limits) {
     switch (DetectImageFormat(file)) {
-        case ImageFormat::Jpeg: return ReadJpegImage(file);
-        case ImageFormat::Bmp: return ReadBmpImage(file, limits);
-        case ImageFormat::Png: return TPNGReader(limits).Read(file);
-        case ImageFormat::Tiff: return TPDFTIFF(limits).Read(file, pageIndex);
-        case ImageFormat::Gif: return TPDFGIFDecoder(limits).Read(file);
+        case ImageFormat::Jpeg:
+            return ReadJpegImage(file, limits);
+        case ImageFormat::Bmp:
+            return ReadBmpImage(file, limits);
+        case ImageFormat::Png:
+            return TPNGReader(limits).Read(file);
+        case ImageFormat::Tiff:
+            return TPDFTIFF(limits).Read(file, pageIndex);
+        case ImageFormat::Gif:
+            return TPDFGIFDecoder(limits).Read(file);
         case ImageFormat::PlaceableWmf:
-        case ImageFormat::Emf: return ImageResult::Failure("metafiles are not supported yet");
-        case ImageFormat::Unknown: break;
+        case ImageFormat::Emf:
+            return ImageResult::Failure("metafiles are not supported yet");
+        case ImageFormat::Unknown:
+            break;
     }
     return ImageResult::Failure("unknown image format");
 }

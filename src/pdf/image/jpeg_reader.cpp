@@ -73,10 +73,10 @@ JpegHeader ScanJpegHeader(std::span<const uint8_t> file) {
     return h;
 }
 
-ImageResult ReadJpegImage(std::span<const uint8_t> file) {
+ImageResult ReadJpegImage(std::span<const uint8_t> file, const ImageLimits& limits) {
     return GuardImageRead("JPEG", [&] {
         JpegHeader h = ScanJpegHeader(file);
-        if (h.width == 0 || h.height == 0) throw ImageFormatError("zero width or height");
+        CheckImageSize(h.width, h.height, limits);
         if (h.components != 1 && h.components != 3 && h.components != 4) {
             throw ImageFormatError("unsupported component count");
         }

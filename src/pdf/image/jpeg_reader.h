@@ -5,6 +5,7 @@
 #include <span>
 
 #include "pdf/image/image_data.h"
+#include "pdf/image/image_limits.h"
 
 namespace pdf {
 
@@ -23,6 +24,6 @@ struct JpegHeader {
 // Reads the header up to the first scan; raises ImageFormatError on a malformed header.
 JpegHeader ScanJpegHeader(std::span<const uint8_t> file);
 
-ImageResult ReadJpegImage(std::span<const uint8_t> file);
+ImageResult ReadJpegImage(std::span<const uint8_t> file, const ImageLimits& limits = {});
 
 }  // namespace pdf

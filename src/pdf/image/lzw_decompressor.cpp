@@ -12,7 +12,7 @@ constexpr uint32_t kTableSize = 4096;
 constexpr int kMaxWidth = 12;
 
 class BitSource {
-public:
+  public:
     BitSource(std::span<const uint8_t> data, TPDFLZWDecompressor::BitOrder order)
         : data_(data), msb_(order == TPDFLZWDecompressor::BitOrder::MsbFirst) {}
 
@@ -40,7 +40,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::span<const uint8_t> data_;
     bool msb_;
     size_t pos_ = 0;

@@ -8,13 +8,13 @@
 namespace pdf {
 
 class TPDFLZWDecompressor {
-public:
+  public:
     enum class BitOrder { MsbFirst, LsbFirst };
     struct Settings {
         BitOrder order = BitOrder::MsbFirst;
-        int initialWidth = 9;     // code width after a clear code
-        bool earlyChange = true;  // widths grow one code early (TIFF)
-        bool stopWhenFull = true; // a full table is an error; otherwise codes go on unadded (GIF)
+        int initialWidth = 9;      // code width after a clear code
+        bool earlyChange = true;   // widths grow one code early (TIFF)
+        bool stopWhenFull = true;  // a full table is an error; otherwise codes go on unadded (GIF)
     };
     static Settings Tiff() { return {}; }
     // minCodeSize must be 2..8; raises ImageFormatError otherwise.
@@ -27,7 +27,7 @@ public:
     // raises ImageFormatError.
     std::vector<uint8_t> Decode(std::span<const uint8_t> input, uint64_t maxOutput) const;
 
-private:
+  private:
     Settings settings_;
 };
 

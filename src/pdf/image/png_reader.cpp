@@ -34,10 +34,14 @@ struct Header {
     bool interlaced = false;
     int channels() const {
         switch (colorType) {
-            case 2: return 3;
-            case 4: return 2;
-            case 6: return 4;
-            default: return 1;
+            case 2:
+                return 3;
+            case 4:
+                return 2;
+            case 6:
+                return 4;
+            default:
+                return 1;
         }
     }
     uint32_t bitsPerPixel() const { return uint32_t{depth} * static_cast<uint32_t>(channels()); }
@@ -46,12 +50,16 @@ struct Header {
 
 bool ValidDepth(uint8_t type, uint8_t depth) {
     switch (type) {
-        case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-        case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        case 0:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        case 3:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8;
         case 2:
         case 4:
-        case 6: return depth == 8 || depth == 16;
-        default: return false;
+        case 6:
+            return depth == 8 || depth == 16;
+        default:
+            return false;
     }
 }
 
@@ -80,11 +88,20 @@ void Unfilter(uint8_t* data, uint64_t rows, uint64_t rowBytes, uint32_t bpp) {
             uint8_t c = (prev && i >= bpp) ? prev[i - bpp] : 0;
             uint8_t add = 0;
             switch (filter) {
-                case 1: add = a; break;
-                case 2: add = b; break;
-                case 3: add = static_cast<uint8_t>((a + b) / 2); break;
-                case 4: add = Paeth(a, b, c); break;
-                default: break;
+                case 1:
+                    add = a;
+                    break;
+                case 2:
+                    add = b;
+                    break;
+                case 3:
+                    add = static_cast<uint8_t>((a + b) / 2);
+                    break;
+                case 4:
+                    add = Paeth(a, b, c);
+                    break;
+                default:
+                    break;
             }
             cur[i] = static_cast<uint8_t>(cur[i] + add);
         }
@@ -277,7 +294,8 @@ ImageResult TPNGReader::Read(std::span<const uint8_t> file) const {
             }
         }
         if (first) throw ImageFormatError("no IHDR chunk");
-        if (h.colorType == 3 && palette.empty()) throw ImageFormatError("palette image without PLTE");
+        if (h.colorType == 3 && palette.empty())
+            throw ImageFormatError("palette image without PLTE");
         if (idat.empty()) throw ImageFormatError("no image data");
         if (haveTrns) {
             ByteReader r(trnsData, ByteOrder::BigEndian);
@@ -301,12 +319,16 @@ ImageResult TPNGReader::Read(std::span<const uint8_t> file) const {
         img.flate = FlatePolicy::Always;
         switch (h.colorType) {
             case 0:
-            case 4: img.colorSpace = ImageColorSpace::DeviceGray; break;
+            case 4:
+                img.colorSpace = ImageColorSpace::DeviceGray;
+                break;
             case 3:
                 img.colorSpace = ImageColorSpace::Indexed;
                 img.palette = palette;
                 break;
-            default: img.colorSpace = ImageColorSpace::DeviceRGB; break;
+            default:
+                img.colorSpace = ImageColorSpace::DeviceRGB;
+                break;
         }
         SplitSamples(h, DecodePixels(h, idat), trns, img);
 
@@ -317,9 +339,8 @@ ImageResult TPNGReader::Read(std::span<const uint8_t> file) const {
                 img.horizontalResolution = static_cast<int32_t>(uint64_t{physX} * 254 / 10000);
                 img.verticalResolution = static_cast<int32_t>(uint64_t{physY} * 254 / 10000);
             } else {
-                img.verticalResolution =
-                    static_cast<int32_t>(std::min<uint64_t>(uint64_t{physY} * 96 / physX,
-                                                            0x7FFFFFFF));
+                img.verticalResolution = static_cast<int32_t>(
+                    std::min<uint64_t>(uint64_t{physY} * 96 / physX, 0x7FFFFFFF));
             }
         }
         return ImageResult::Success(std::move(img));

@@ -10,14 +10,14 @@
 namespace pdf {
 
 class TPNGReader {
-public:
+  public:
     explicit TPNGReader(ImageLimits limits = {}) : limits_(limits) {}
 
     // The colour samples (alpha removed) in the file's bit depth; the alpha of colour types 4
     // and 6 and the tRNS transparency become softMask when any pixel is not fully opaque.
     ImageResult Read(std::span<const uint8_t> file) const;
 
-private:
+  private:
     ImageLimits limits_;
 };
 

@@ -82,7 +82,9 @@ ImageXObjectData CcittPage(const TTIFFPage& p) {
     return img;
 }
 
-bool IsGray(const TTIFFPage& p) { return p.photometric == 0 || p.photometric == 1; }
+bool IsGray(const TTIFFPage& p) {
+    return p.photometric == 0 || p.photometric == 1;
+}
 
 // A PackBits page the PDF run-length filter can read unchanged, in a colour space PDF has.
 bool CanPassPackBits(const TTIFFPage& p) {
@@ -121,6 +123,8 @@ Layout SampleLayout(const TTIFFPage& p) {
     const uint32_t b = p.bitsPerSample, s = p.samplesPerPixel;
     if (p.planarConfig == 2 && s > 1) throw ImageFormatError("separate sample planes");
     if (p.mixedBitsPerSample) throw ImageFormatError("samples of different sizes");
+    // Colour plus a few extra (alpha) samples; more is no layout we read.
+    if (s == 0 || s > 8) throw ImageFormatError("unsupported samples per pixel");
     if (IsGray(p) && s == 1 && b == 1) return Layout::Bilevel;
     if (IsGray(p) && s <= 2 && (b == 2 || b == 4 || b == 8 || b == 16) && (s == 1 || b >= 8)) {
         return Layout::Gray;
@@ -182,7 +186,8 @@ std::vector<uint8_t> DecodeStrips(const TTIFFPage& p) {
                 decoded = InflateBounded(src, expected);
                 src = decoded;
                 break;
-            default: break;
+            default:
+                break;
         }
         const size_t n = static_cast<size_t>(std::min<uint64_t>(src.size(), expected));
         uint8_t* dst = &out[i * p.rowsPerStrip * rowBytes];
@@ -252,12 +257,15 @@ ImageXObjectData ConvertTiffPage(const TTIFFPage& page, const ImageLimits& limit
     if (page.strips.empty()) throw ImageFormatError("page without strips");
     switch (page.compression) {
         case TiffCompression::CcittG3:
-        case TiffCompression::CcittG4: return CcittPage(page);
-        case TiffCompression::Unsupported: throw ImageFormatError("unsupported compression");
+        case TiffCompression::CcittG4:
+            return CcittPage(page);
+        case TiffCompression::Unsupported:
+            throw ImageFormatError("unsupported compression");
         case TiffCompression::PackBits:
             if (CanPassPackBits(page)) return PackBitsPage(page);
             break;
-        default: break;
+        default:
+            break;
     }
     const Layout layout = SampleLayout(page);
     DecodedBitmap bitmap = ToBitmap(page, layout, DecodeStrips(page));

@@ -41,20 +41,25 @@ ByteOrder OrderOf(std::span<const uint8_t> file) {
 
 uint32_t TypeSize(uint16_t type) {
     switch (type) {
-        case 1:   // BYTE
-        case 2:   // ASCII
-        case 6:   // SBYTE
-        case 7: return 1;  // UNDEFINED
+        case 1:  // BYTE
+        case 2:  // ASCII
+        case 6:  // SBYTE
+        case 7:
+            return 1;  // UNDEFINED
         case 3:
-        case 8: return 2;  // SHORT, SSHORT
+        case 8:
+            return 2;  // SHORT, SSHORT
         case 4:
         case 9:
         case 11:
-        case 13: return 4;  // LONG, SLONG, FLOAT, IFD
+        case 13:
+            return 4;  // LONG, SLONG, FLOAT, IFD
         case 5:
         case 10:
-        case 12: return 8;  // RATIONAL, SRATIONAL, DOUBLE
-        default: return 0;
+        case 12:
+            return 8;  // RATIONAL, SRATIONAL, DOUBLE
+        default:
+            return 0;
     }
 }
 
@@ -74,9 +79,15 @@ std::vector<uint32_t> Values(const Entry& e, ByteOrder order) {
     out.reserve(e.value.size() / size * (size == 8 ? 2 : 1));
     while (r.remaining() >= size) {
         switch (size) {
-            case 1: out.push_back(r.u8()); break;
-            case 2: out.push_back(r.u16()); break;
-            case 4: out.push_back(r.u32()); break;
+            case 1:
+                out.push_back(r.u8());
+                break;
+            case 2:
+                out.push_back(r.u16());
+                break;
+            case 4:
+                out.push_back(r.u32());
+                break;
             default:
                 out.push_back(r.u32());
                 out.push_back(r.u32());
@@ -137,36 +148,60 @@ TTIFFPage TPDFTIFF::ReadPage(std::span<const uint8_t> file, uint32_t directoryOf
             e.value = in.slice(at.u32(), size);  // raises when outside the file
         }
         switch (e.tag) {
-            case kWidth: page.width = First(e, order, 0); break;
-            case kHeight: page.height = First(e, order, 0); break;
+            case kWidth:
+                page.width = First(e, order, 0);
+                break;
+            case kHeight:
+                page.height = First(e, order, 0);
+                break;
             case kBitsPerSample: {
                 auto v = Values(e, order);
                 if (!v.empty()) page.bitsPerSample = v[0];
                 for (uint32_t b : v) page.mixedBitsPerSample |= b != v[0];
                 break;
             }
-            case kCompression: page.compressionCode = First(e, order, 1); break;
+            case kCompression:
+                page.compressionCode = First(e, order, 1);
+                break;
             case kPhotometric:
                 page.photometric = First(e, order, 0);
                 havePhotometric = true;
                 break;
-            case kFillOrder: page.fillOrder = First(e, order, 1); break;
+            case kFillOrder:
+                page.fillOrder = First(e, order, 1);
+                break;
             case kStripOffsets:
                 offsets = Values(e, order);
                 haveOffsets = true;
                 break;
-            case kSamplesPerPixel: page.samplesPerPixel = First(e, order, 1); break;
-            case kRowsPerStrip: rowsPerStrip = First(e, order, 0); break;
+            case kSamplesPerPixel:
+                page.samplesPerPixel = First(e, order, 1);
+                break;
+            case kRowsPerStrip:
+                rowsPerStrip = First(e, order, 0);
+                break;
             case kStripByteCounts:
                 byteCounts = Values(e, order);
                 haveCounts = true;
                 break;
-            case kXResolution: xRes = Values(e, order); break;
-            case kYResolution: yRes = Values(e, order); break;
-            case kPlanarConfig: page.planarConfig = First(e, order, 1); break;
-            case kGroup3Options: page.group3Options = First(e, order, 0); break;
-            case kResolutionUnit: resolutionUnit = First(e, order, 2); break;
-            case kPredictor: page.predictor = First(e, order, 1); break;
+            case kXResolution:
+                xRes = Values(e, order);
+                break;
+            case kYResolution:
+                yRes = Values(e, order);
+                break;
+            case kPlanarConfig:
+                page.planarConfig = First(e, order, 1);
+                break;
+            case kGroup3Options:
+                page.group3Options = First(e, order, 0);
+                break;
+            case kResolutionUnit:
+                resolutionUnit = First(e, order, 2);
+                break;
+            case kPredictor:
+                page.predictor = First(e, order, 1);
+                break;
             case kColorMap: {
                 auto v = Values(e, order);
                 page.colorMap.assign(v.begin(), v.end());
@@ -175,19 +210,36 @@ TTIFFPage TPDFTIFF::ReadPage(std::span<const uint8_t> file, uint32_t directoryOf
             case kTileWidth:
             case kTileLength:
             case kTileOffsets:
-            case kTileByteCounts: page.tiled = true; break;
-            default: break;
+            case kTileByteCounts:
+                page.tiled = true;
+                break;
+            default:
+                break;
         }
     }
     switch (page.compressionCode) {
-        case 1: page.compression = TiffCompression::None; break;
-        case 3: page.compression = TiffCompression::CcittG3; break;
-        case 4: page.compression = TiffCompression::CcittG4; break;
-        case 5: page.compression = TiffCompression::Lzw; break;
+        case 1:
+            page.compression = TiffCompression::None;
+            break;
+        case 3:
+            page.compression = TiffCompression::CcittG3;
+            break;
+        case 4:
+            page.compression = TiffCompression::CcittG4;
+            break;
+        case 5:
+            page.compression = TiffCompression::Lzw;
+            break;
         case 8:
-        case 32946: page.compression = TiffCompression::Deflate; break;
-        case 32773: page.compression = TiffCompression::PackBits; break;
-        default: page.compression = TiffCompression::Unsupported; break;
+        case 32946:
+            page.compression = TiffCompression::Deflate;
+            break;
+        case 32773:
+            page.compression = TiffCompression::PackBits;
+            break;
+        default:
+            page.compression = TiffCompression::Unsupported;
+            break;
     }
     if (!havePhotometric) page.photometric = page.samplesPerPixel >= 3 ? 2 : 0;
     page.minIsBlack = page.photometric == 1;
@@ -195,8 +247,8 @@ TTIFFPage TPDFTIFF::ReadPage(std::span<const uint8_t> file, uint32_t directoryOf
     if (page.bitsPerSample == 0 && page.compression == TiffCompression::PackBits) {
         page.bitsPerSample = 1;
     }
-    page.rowsPerStrip = (rowsPerStrip == 0 || rowsPerStrip >= page.height) ? page.height
-                                                                           : rowsPerStrip;
+    page.rowsPerStrip =
+        (rowsPerStrip == 0 || rowsPerStrip >= page.height) ? page.height : rowsPerStrip;
     auto dpi = [&](const std::vector<uint32_t>& r) -> int32_t {
         if (r.size() < 2 || r[1] == 0) return 0;
         double v = static_cast<double>(r[0]) / r[1];

@@ -37,7 +37,7 @@ struct TTIFFPage {
 };
 
 class TPDFTIFF {
-public:
+  public:
     explicit TPDFTIFF(ImageLimits limits = {}) : limits_(limits) {}
 
     // Offsets of the directories in chain order; the chain ends at 0, at a directory seen
@@ -51,7 +51,7 @@ public:
     // pageIndex is 1-based; below 1 reads page 1, past the end the last page.
     ImageResult Read(std::span<const uint8_t> file, int pageIndex) const;
 
-private:
+  private:
     ImageLimits limits_;
 };
 
