@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BmpDecode, ::testing::ValuesIn(kFixtures),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A bitmap file built field by field, for layouts ImageMagick does not write.
-struct BmpSpec {
+struct BmpLayout {
     uint32_t headerSize = 40;
     int32_t width = 13;
     int32_t height = 7;  // negative: top-down
@@ -71,7 +71,7 @@ void Put32(std::vector<uint8_t>& o, uint32_t v) {
     Put16(o, v >> 16);
 }
 
-std::vector<uint8_t> MakeBmp(const BmpSpec& s) {
+std::vector<uint8_t> MakeBmp(const BmpLayout& s) {
     std::vector<uint8_t> info;
     if (s.headerSize == 12) {
         Put16(info, static_cast<uint32_t>(s.width));
@@ -139,7 +139,7 @@ std::vector<uint8_t> Palette(int entries, int entrySize, bool grey) {
 
 struct CraftedBmp {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     ImageColorSpace colorSpace;
     std::vector<int> decode;
 };
@@ -150,14 +150,14 @@ std::vector<CraftedBmp> Crafted() {
     };
     std::vector<CraftedBmp> cases;
     {
-        BmpSpec s;
+        BmpLayout s;
         s.height = -7;
         s.pixels = Rows(13, 7, 24,
                         [](int x, int y) { return static_cast<uint32_t>(x * 40503 + y * 9973); });
         cases.push_back({"top_down_24", s, ImageColorSpace::DeviceRGB, {}});
     }
     {
-        BmpSpec s;
+        BmpLayout s;
         s.headerSize = 12;
         s.bits = 8;
         s.palette = Palette(256, 3, false);
@@ -166,7 +166,7 @@ std::vector<CraftedBmp> Crafted() {
         cases.push_back({"os2_v1_8", s, ImageColorSpace::DeviceRGB, {}});
     }
     {
-        BmpSpec s;
+        BmpLayout s;
         s.bits = 8;
         s.palette = Palette(256, 4, true);
         s.pixels = Rows(
@@ -174,7 +174,7 @@ std::vector<CraftedBmp> Crafted() {
         cases.push_back({"grey_ramp_8", s, ImageColorSpace::DeviceGray, {}});
     }
     {
-        BmpSpec s;
+        BmpLayout s;
         s.bits = 1;
         s.palette = {255, 255, 255, 0, 0, 0, 0, 0};
         s.pixels =
@@ -182,27 +182,27 @@ std::vector<CraftedBmp> Crafted() {
         cases.push_back({"bilevel_white_first", s, ImageColorSpace::DeviceGray, {1, 0}});
     }
     {
-        BmpSpec s;
+        BmpLayout s;
         s.bits = 1;
         s.palette = {0, 0, 0, 0, 255, 255, 255, 0};
         s.pixels = Rows(13, 7, 1, [](int x, int y) { return static_cast<uint32_t>((x * y) % 2); });
         cases.push_back({"bilevel_black_first", s, ImageColorSpace::DeviceGray, {0, 1}});
     }
     {
-        BmpSpec s;
+        BmpLayout s;
         s.bits = 1;
         s.palette = {0, 0, 255, 0, 255, 0, 0, 0};  // red, blue
         s.pixels = Rows(13, 7, 1, [](int x, int y) { return static_cast<uint32_t>((x + y) % 2); });
         cases.push_back({"bilevel_coloured", s, ImageColorSpace::DeviceRGB, {}});
     }
     {
-        BmpSpec s;
+        BmpLayout s;
         s.bits = 32;
         s.pixels = Rows(13, 7, 32, mix);
         cases.push_back({"bgrx_32", s, ImageColorSpace::DeviceRGB, {}});
     }
     {
-        BmpSpec s;
+        BmpLayout s;
         s.bits = 16;
         s.compression = 3;
         s.masks = {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0};  // 5-6-5
@@ -210,7 +210,7 @@ std::vector<CraftedBmp> Crafted() {
         cases.push_back({"bitfields_565_v3", s, ImageColorSpace::DeviceRGB, {}});
     }
     {
-        BmpSpec s;
+        BmpLayout s;
         s.bits = 4;
         s.compression = 2;
         s.palette = Palette(16, 4, false);
@@ -229,7 +229,7 @@ std::vector<CraftedBmp> Crafted() {
 TEST(BmpReader, CraftedLayoutsMatchImageMagick) {
     for (const CraftedBmp& c : Crafted()) {
         SCOPED_TRACE(c.name);
-        auto bytes = MakeBmp(c.spec);
+        auto bytes = MakeBmp(c.layout);
         auto file = test::FixtureDir() / (std::string("bmp_") + c.name + ".bmp");
         test::WriteBytes(file, bytes);
         ImageResult r = ReadBmpImage(bytes);
@@ -242,7 +242,7 @@ TEST(BmpReader, CraftedLayoutsMatchImageMagick) {
 }
 
 TEST(BmpReader, RunLengthDeltaSkipsPixels) {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 4;
     s.height = 3;
     s.bits = 8;
@@ -276,7 +276,7 @@ const ResolutionCase kResolutions[] = {
 TEST(BmpReader, ResolutionFromFullPixelsPerMetre) {
     for (const ResolutionCase& c : kResolutions) {
         SCOPED_TRACE(c.name);
-        BmpSpec s;
+        BmpLayout s;
         s.headerSize = c.headerSize;
         s.xPerMetre = c.x;
         s.yPerMetre = c.y;
@@ -291,10 +291,10 @@ TEST(BmpReader, ResolutionFromFullPixelsPerMetre) {
 
 TEST(BmpReader, BadFilesAreRefused) {
     std::vector<std::pair<const char*, std::vector<uint8_t>>> bad;
-    auto add = [&](const char* name, BmpSpec s) { bad.push_back({name, MakeBmp(s)}); };
-    BmpSpec base;
+    auto add = [&](const char* name, BmpLayout s) { bad.push_back({name, MakeBmp(s)}); };
+    BmpLayout base;
     base.pixels = Rows(13, 7, 24, [](int x, int) { return static_cast<uint32_t>(x); });
-    BmpSpec s = base;
+    BmpLayout s = base;
     s.pixels.resize(s.pixels.size() / 2);
     add("short_pixels", s);
     s = base;
