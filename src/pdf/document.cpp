@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "pdf/image_resource.h"
 #include "pdf/page_tree.h"
 #include "pdf/parser.h"
 #include "pdf/random_bytes.h"
@@ -32,6 +33,11 @@ TPDFDocument::TPDFDocument(const Limits& limits) : limits_(&limits), structure_(
 
 TPDFDocument::~TPDFDocument() = default;
 
+SpillFile& TPDFDocument::spill() {
+    if (!spill_) spill_ = std::make_unique<SpillFile>();
+    return *spill_;
+}
+
 void TPDFDocument::BindCallbacks() {
     structure_.OnRefLookup = [this](std::int32_t number, std::int32_t generation) {
         return Resolve(number, generation);
@@ -45,6 +51,7 @@ void TPDFDocument::BindCallbacks() {
 
 void TPDFDocument::Reset() {
     pageTree_->SetRoot(nullptr);
+    images.clear();
     table_.clear();
     byNumber_.clear();
     highest_ = 0;

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "pdf/byte_sink.h"
+#include "pdf/data_source.h"
 #include "pdf/structure.h"
 
 namespace pdf {
 
 class TPDFDocument;
 class TPDFPageTree;
+class TPDFImage;
 
 // One indirect object of a document.
 struct TPDFIndObj {
@@ -101,6 +103,13 @@ class TPDFDocument {
 
     const Limits& limits() const { return *limits_; }
 
+    // Image resources of this document, in the order they were added.
+    std::vector<std::unique_ptr<TPDFImage>> images;
+    // Whether images added from now on have their samples Flate-compressed.
+    bool compressImages = false;
+    // The private scratch file large image data waits in until the document is written.
+    SpillFile& spill();
+
   private:
     bool WriteEntry(ByteSink& sink, TPDFIndObj& entry, std::vector<std::uint64_t>& offsets,
                     std::vector<std::int32_t>& generations, std::vector<bool>& inUse);
@@ -113,6 +122,7 @@ class TPDFDocument {
     std::int32_t highest_ = 0;
     TPDFDictionary* trailer_ = nullptr;
     std::unique_ptr<TPDFPageTree> pageTree_;
+    std::unique_ptr<SpillFile> spill_;
 };
 
 }  // namespace pdf

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "pdf/data_source.h"
 #include "pdf/filters.h"
 #include "pdf/number_format.h"
 #include "pdf/structure.h"
@@ -456,7 +457,7 @@ void TPDFStream::SetDictionary(TPDFDictionary* dictionary) {
 }
 
 void TPDFStream::UpdateLength() {
-    const double length = static_cast<double>(data_.size());
+    const double length = static_cast<double>(source_ ? source_->Length() : data_.size());
     TPDFObject* current = dictionary_->GetValue("Length", false);
     if (TPDFNumeric* numeric = AsNumeric(current)) {
         numeric->value = length;
@@ -469,6 +470,7 @@ void TPDFStream::UpdateLength() {
 }
 
 void TPDFStream::SetData(std::string bytes, bool compress) {
+    source_.reset();
     if (compress) {
         if (std::optional<std::string> packed = FlateEncode(bytes)) {
             data_ = std::move(*packed);
@@ -485,11 +487,29 @@ void TPDFStream::SetData(std::string bytes, bool compress) {
 }
 
 void TPDFStream::SetRawData(std::string bytes) {
+    source_.reset();
     data_ = std::move(bytes);
     UpdateLength();
 }
 
+void TPDFStream::SetExternalData(std::shared_ptr<DataSource> source) {
+    if (!source) return;
+    std::string().swap(data_);
+    source_ = std::move(source);
+    UpdateLength();
+}
+
+std::optional<std::string> TPDFStream::LoadData() const {
+    if (source_) return source_->Read();
+    return data_;
+}
+
 std::optional<std::string> TPDFStream::DecodedData() const {
+    if (source_) {
+        std::optional<std::string> bytes = source_->Read();
+        if (!bytes) return std::nullopt;
+        return DecodeStreamData(*bytes, *dictionary_, owner().limits());
+    }
     return DecodeStreamData(data_, *dictionary_, owner().limits());
 }
 
@@ -504,13 +524,20 @@ void TPDFStream::ShiftRefs(std::int32_t offset) {
 bool TPDFStream::WriteText(std::string& out, int depth) const {
     if (!static_cast<const TPDFObject*>(dictionary_)->WriteText(out, depth)) return false;
     out += "stream\n";
-    out += data_;
+    if (source_) {
+        std::optional<std::string> bytes = source_->Read();
+        if (!bytes) return false;  // the source changed or vanished: no silent empty image
+        out += *bytes;
+    } else {
+        out += data_;
+    }
     out += "\nendstream";
     return true;
 }
 
 void TPDFStream::ReleaseContents() {
     std::string().swap(data_);
+    source_.reset();
     Unhold(dictionary_);
     owner().Release(dictionary_);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ class TPDFDictionary;
 class TPDFName;
 class TPDFStream;
 class Parser;
+class DataSource;
 
 enum class Kind : std::uint8_t {
     Boolean,
@@ -257,6 +259,11 @@ class TPDFStream final : public TPDFObject {
     void SetData(std::string bytes, bool compress);
     // Stores already encoded bytes as they are and updates "Length"; "Filter" is left alone.
     void SetRawData(std::string bytes);
+    // Keeps the encoded bytes outside memory until they are needed; "Length" follows the source.
+    void SetExternalData(std::shared_ptr<DataSource> source);
+    bool external() const { return source_ != nullptr; }
+    // The encoded bytes, read from the external source when there is one.
+    std::optional<std::string> LoadData() const;
 
     bool Holds(const TPDFObject* object) const override;
     void ShiftRefs(std::int32_t offset) override;
@@ -269,6 +276,7 @@ class TPDFStream final : public TPDFObject {
     void UpdateLength();
     TPDFDictionary* dictionary_;
     std::string data_;
+    std::shared_ptr<DataSource> source_;
 };
 
 // Checked downcasts: nullptr when `object` is null or of another kind.

@@ -71,6 +71,7 @@ TPDFDocument* TVellix::NewDocument() {
         documents_.push_back(MakeDocument());
         selected_ = documents_.back().get();
         selected_->pageTree().SelectPage(1);
+        selectedImage_ = nullptr;
         return selected_;
     });
 }
@@ -88,6 +89,7 @@ int TVellix::SelectDocument(TPDFDocument* handle) {
     for (const auto& document : documents_) {
         if (document.get() == handle) {
             selected_ = handle;
+            selectedImage_ = handle->images.empty() ? nullptr : handle->images.front().get();
             return 1;
         }
     }
@@ -99,7 +101,7 @@ int TVellix::RemoveDocument(TPDFDocument* handle) {
                               [&](const auto& d) { return d.get() == handle; });
     if (found == documents_.end() || documents_.size() < 2) return 0;
     if (handle == selected_) {
-        selected_ = found == documents_.begin() ? documents_[1].get() : std::prev(found)->get();
+        SelectDocument(found == documents_.begin() ? documents_[1].get() : std::prev(found)->get());
     }
     documents_.erase(found);
     return 1;

@@ -6,9 +6,11 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdf/document.h"
+#include "pdf/image_resource.h"
 #include "pdf/page_tree.h"
 
 namespace pdf {
@@ -99,6 +101,29 @@ class TVellix {
     int DrawEllipse(double x, double y, double width, double height, int options);
     int SetTransparency(int transparency);
 
+    // Images: a handle is the image itself, valid while its document is open.
+    TPDFImage* AddImageFromFile(const std::string& path, int pageIndex = 1);
+    TPDFImage* AddImageFromStream(std::istream& stream, int pageIndex = 1);
+    TPDFImage* AddImageFromBytes(std::string_view bytes, int pageIndex = 1);
+    // Why the last add failed, for messages ("" after a success).
+    const std::string& lastImageError() const { return lastImageError_; }
+    int SelectImage(TPDFImage* image);
+    TPDFImage* SelectedImage() const { return selectedImage_; }
+    int ImageWidth() const;
+    int ImageHeight() const;
+    int ImageHorizontalResolution() const;
+    int ImageVerticalResolution() const;
+    int ImageResolutionUnits() const;
+    int CompressImages(int flag);
+    int DrawImage(double left, double top, double width, double height);
+    int DrawRotatedImage(double x, double y, double width, double height, double angle);
+    int FitImage(double left, double top, double width, double height, int horizontalAlignment,
+                 int verticalAlignment, int rotation);
+    int SetImageMask(double redFrom, double greenFrom, double blueFrom, double redTo,
+                     double greenTo, double blueTo);
+    int SetImageMaskFromImage(TPDFImage* mask);
+    int SetImageOptional(TPDFObject* optionalContentGroup);
+
     // The engine objects behind the selection, for the other engine parts.
     TPDFDocument& document() { return *selected_; }
     TPDFPageTree& pages() { return selected_->pageTree(); }
@@ -119,8 +144,12 @@ class TVellix {
     int SetInformationEntry(const std::string& key, const std::string& value);
     std::string GetInformationEntry(const std::string& key);
 
+    bool OwnsImage(const TPDFImage* image) const;
+
     std::vector<std::unique_ptr<TPDFDocument>> documents_;
     TPDFDocument* selected_ = nullptr;
+    TPDFImage* selectedImage_ = nullptr;
+    std::string lastImageError_;
     int lastError_ = kNoError;
     std::string temporaryFolder_;
 };

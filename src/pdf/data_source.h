@@ -1,0 +1,41 @@
+// Stream data kept outside memory until the document is written: a range of a source file, or
+// bytes spilled into the document's private scratch file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pdf {
+
+class DataSource {
+  public:
+    virtual ~DataSource() = default;
+    // The bytes, or nullopt when they cannot be read back as they were.
+    virtual std::optional<std::string> Read() const = 0;
+    virtual std::uint64_t Length() const = 0;
+};
+
+// A whole file that must still be the file it was when added (same size and modification time).
+std::shared_ptr<DataSource> FileDataSource(const std::string& path);
+
+// An anonymous, private scratch file that large stream data is moved into.
+class SpillFile {
+  public:
+    SpillFile();
+    ~SpillFile();
+    SpillFile(const SpillFile&) = delete;
+    SpillFile& operator=(const SpillFile&) = delete;
+
+    // Appends the bytes and returns a source for them; nullptr when the file cannot be written.
+    std::shared_ptr<DataSource> Store(const std::string& bytes);
+
+  private:
+    int fd_ = -1;
+    std::uint64_t end_ = 0;
+};
+
+}  // namespace pdf

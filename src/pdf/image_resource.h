@@ -1,0 +1,51 @@
+// TPDFImage: an image file turned into an image XObject of a document, and the drawing
+// sequences that place it on a page.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "pdf/image/image_data.h"
+
+namespace pdf {
+
+class TPDFDocument;
+class TPDFDictionary;
+class TPDFPainter;
+class TPDFStream;
+class DataSource;
+
+class TPDFImage {
+  public:
+    std::string resourceName;  // "VLXRIm" and eight hexadecimal digits
+    ImageKind kind = ImageKind::Bitmap;
+    int width = 0;
+    int height = 0;
+    int horizontalResolution = 0;
+    int verticalResolution = 0;
+    int resolutionUnits = 0;
+    bool compress = false;
+    TPDFStream* xobject = nullptr;  // the indirect XObject
+    TPDFDictionary& dictionary() const;
+};
+
+struct AddImageResult {
+    TPDFImage* image = nullptr;  // owned by the document's image list
+    std::string error;
+};
+
+// Reads an image file's bytes and adds it to the document. When `source` is given (a file that
+// stays where it is until the save) a JPEG is embedded from it instead of being kept in memory.
+AddImageResult AddImage(TPDFDocument& document, std::span<const std::uint8_t> bytes, int pageIndex,
+                        std::shared_ptr<DataSource> source = nullptr);
+
+// Drawing sequences, in points: the plain one has its top edge at y; the rotated one turns
+// about (x, y), the image's bottom-left corner before rotation, by `degrees` counter-clockwise.
+void WritePlainImage(TPDFPainter& painter, const TPDFImage& image, double x, double y, double w,
+                     double h);
+void WriteRotatedImage(TPDFPainter& painter, const TPDFImage& image, double x, double y, double w,
+                       double h, double degrees);
+
+}  // namespace pdf

@@ -1,0 +1,19 @@
+// Reading a whole file that came from a caller: regular files only, with a size cap.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pdf {
+
+struct ReadFileResult {
+    bool ok = false;
+    std::string bytes;
+    std::string error;
+};
+
+// FIFOs, devices and folders are refused; so are files larger than `maxBytes`.
+ReadFileResult ReadWholeFile(const std::string& path,
+                             std::uint64_t maxBytes = std::uint64_t{4} << 30);
+
+}  // namespace pdf
