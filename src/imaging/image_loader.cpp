@@ -1,0 +1,212 @@
+#include "imaging/image_loader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <string>
+
+#include "imaging/format_detection.h"
+#include "imaging/imaging_limits.h"
+#include "imaging/internal/image_attributes.h"
+#include "imaging/internal/image_impl.h"
+#include "imaging/internal/magick_runtime.h"
+#include "imaging/internal/pnm_header.h"
+
+namespace picadex::imaging {
+
+namespace {
+
+struct Source {
+    int code = kTypeNone;
+    std::string coder;
+};
+
+Source Identify(std::span<const uint8_t> bytes, std::string_view hint) {
+    if (bytes.empty()) throw ImageError(ImageErrorKind::Corrupt, "the image file is empty");
+    Source s;
+    s.code = DetectTypeCode(bytes, hint);
+    if (s.code == kTypeNone) {
+        throw ImageError(ImageErrorKind::UnknownFormat, "not an image format this program reads");
+    }
+    s.coder = internal::CoderFor(s.code);
+    if (s.coder.empty()) {
+        throw ImageError(ImageErrorKind::Unsupported,
+                         std::string(TypeCodeName(s.code)) + " pictures cannot be decoded here");
+    }
+    return s;
+}
+
+void CheckSize(size_t width, size_t height) {
+    const ImagingLimits& limits = CurrentImagingLimits();
+    if (width == 0 || height == 0) {
+        throw ImageError(ImageErrorKind::Corrupt, "the image has no pixels");
+    }
+    if (width > limits.MaxWidth || height > limits.MaxHeight ||
+        static_cast<uint64_t>(width) * height > limits.MaxPixels) {
+        throw ImageError(
+            ImageErrorKind::LimitExceeded,
+            "the image claims " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels; at most " + std::to_string(limits.MaxWidth) + " x " +
+                std::to_string(limits.MaxHeight) + " and " +
+                std::to_string(limits.MaxPixels / 1'000'000) + " megapixels are accepted");
+    }
+}
+
+bool MultiFrame(int code) {
+    return code == kTypeTiff || code == kTypeGif || code == kTypeDcx || code == kTypeIco ||
+           code == kTypeCur;
+}
+
+int CountFrames(std::span<const uint8_t> bytes, const Source& s) {
+    if (!MultiFrame(s.code)) return 1;
+    MagickCore::ImageInfo* info = MagickCore::AcquireImageInfo();
+    MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
+    MagickCore::CopyMagickString(info->magick, s.coder.c_str(), MaxTextExtent);
+    MagickCore::Image* list = MagickCore::PingBlob(info, bytes.data(), bytes.size(), exception);
+    const size_t count = list ? MagickCore::GetImageListLength(list) : 0;
+    const std::string reason = exception->reason ? exception->reason : "no image in the file";
+    const bool limit = exception->severity == MagickCore::ResourceLimitError;
+    if (list) MagickCore::DestroyImageList(list);
+    MagickCore::DestroyExceptionInfo(exception);
+    MagickCore::DestroyImageInfo(info);
+    if (count == 0) {
+        throw ImageError(limit ? ImageErrorKind::LimitExceeded : ImageErrorKind::Corrupt,
+                         "counting pages: " + reason);
+    }
+    return static_cast<int>(count);
+}
+
+void CheckPage(std::span<const uint8_t> bytes, const Source& s, int page) {
+    if (page < 0) throw ImageError(ImageErrorKind::InvalidArgument, "negative page number");
+    if (page == 0) return;
+    const int pages = CountFrames(bytes, s);
+    if (page >= pages) {
+        throw ImageError(ImageErrorKind::InvalidArgument,
+                         "page " + std::to_string(page + 1) + " asked of a " +
+                             std::string(TypeCodeName(s.code)) + " file with " +
+                             std::to_string(pages) + " page(s)");
+    }
+}
+
+// A Magick image set up to decode exactly one frame with an explicit coder: the bytes'
+// own claims never pick a different decoder.
+Magick::Image Prepared(const Source& s, int page) {
+    Magick::Image image;
+    image.magick(s.coder);
+    image.subImage(static_cast<size_t>(page));
+    image.subRange(1);
+    return image;
+}
+
+// Refuses images whose header claims more pixels than the limits allow.
+void CheckHeaderSize(std::span<const uint8_t> bytes, const Source& s, int page,
+                     std::vector<std::string>& warnings);
+
+Magick::Image Ping(std::span<const uint8_t> bytes, const Source& s, int page,
+                   std::vector<std::string>& warnings) {
+    Magick::Image image = Prepared(s, page);
+    const Magick::Blob blob(bytes.data(), bytes.size());
+    internal::RunMagick(warnings, "reading the image header", [&] { image.ping(blob); });
+    if (!image.isValid()) throw ImageError(ImageErrorKind::Corrupt, "no image in the file");
+    CheckSize(image.columns(), image.rows());
+    return image;
+}
+
+void CheckHeaderSize(std::span<const uint8_t> bytes, const Source& s, int page,
+                     std::vector<std::string>& warnings) {
+    if (s.code == kTypePnm) {
+        const auto size = internal::PnmSize(bytes);
+        if (!size) throw ImageError(ImageErrorKind::Corrupt, "unreadable PNM header");
+        CheckSize(size->first, size->second);
+        return;
+    }
+    Ping(bytes, s, page, warnings);
+}
+
+}  // namespace
+
+ImageInfo ProbeImage(std::span<const uint8_t> bytes, const LoadOptions& options) {
+    internal::EnsureMagickStarted();
+    const Source s = Identify(bytes, options.ExtensionHint);
+    if (s.code == kTypePnm) {  // uncompressed: decoding costs no more than the file's size
+        const Image image = LoadImage(bytes, options);
+        return ImageInfo{image.width(), image.height(), image.params()};
+    }
+    CheckPage(bytes, s, options.Page);
+    std::vector<std::string> warnings;
+    const Magick::Image header = Ping(bytes, s, options.Page, warnings);
+    ImageInfo info;
+    info.Width = static_cast<int>(header.columns());
+    info.Height = static_cast<int>(header.rows());
+    info.Params = internal::ReadParams(header, s.code, bytes, options.Page);
+    return info;
+}
+
+Image LoadImage(std::span<const uint8_t> bytes, const LoadOptions& options) {
+    internal::EnsureMagickStarted();
+    const Source s = Identify(bytes, options.ExtensionHint);
+    CheckPage(bytes, s, options.Page);
+    Image result;
+    internal::ImageImpl& impl = result.impl();
+    CheckHeaderSize(bytes, s, options.Page, impl.warnings);  // before any pixel is decoded
+    impl.pixels = Prepared(s, options.Page);
+    const Magick::Blob blob(bytes.data(), bytes.size());
+    internal::RunMagick(impl.warnings, "decoding the image", [&] { impl.pixels.read(blob); });
+    if (!impl.pixels.isValid()) throw ImageError(ImageErrorKind::Corrupt, "no image in the file");
+    CheckSize(impl.pixels.columns(), impl.pixels.rows());
+    impl.params = internal::ReadParams(impl.pixels, s.code, bytes, options.Page);
+    impl.loaded = true;
+    return result;
+}
+
+int CountPages(std::span<const uint8_t> bytes, std::string_view extensionHint) {
+    internal::EnsureMagickStarted();
+    return CountFrames(bytes, Identify(bytes, extensionHint));
+}
+
+std::vector<uint8_t> ReadFileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw ImageError(ImageErrorKind::Io, "cannot open \"" + path.toStdString() +
+                                                 "\": " + file.errorString().toStdString());
+    }
+    const qint64 size = file.size();
+    const uint64_t limit = CurrentImagingLimits().MaxFileBytes;
+    if (size < 0 || static_cast<uint64_t>(size) > limit) {
+        throw ImageError(ImageErrorKind::LimitExceeded, "\"" + path.toStdString() +
+                                                            "\" is larger than " +
+                                                            std::to_string(limit >> 20) + " MiB");
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file.read(reinterpret_cast<char*>(bytes.data()) + done, size - done);
+        if (n <= 0) {
+            throw ImageError(ImageErrorKind::Io, "cannot read \"" + path.toStdString() +
+                                                     "\": " + file.errorString().toStdString());
+        }
+        done += n;
+    }
+    return bytes;
+}
+
+std::string ExtensionOf(const QString& path) {
+    return QFileInfo(path).suffix().toLower().toStdString();
+}
+
+Image LoadImageFile(const QString& path, int page) {
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    return LoadImage(bytes, LoadOptions{ExtensionOf(path), page});
+}
+
+ImageInfo ProbeImageFile(const QString& path, int page) {
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    return ProbeImage(bytes, LoadOptions{ExtensionOf(path), page});
+}
+
+int CountPagesInFile(const QString& path) {
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    return CountPages(bytes, ExtensionOf(path));
+}
+
+}  // namespace picadex::imaging

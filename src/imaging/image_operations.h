@@ -1,0 +1,77 @@
+// Pixel operations on an image, changed in place. Each keeps the image's parameters except where
+// noted. Magick++ does the work except for the grey levels and the automatic threshold (Otsu's
+// method), which are ours so that both black-and-white conversions start from the same grey
+// levels: Rec. 601 luma, with transparent pixels laid over white paper.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "imaging/image.h"
+
+namespace picadex::imaging {
+
+enum class FlipDirection { Horizontal, Vertical };
+
+// Mirrors left-right (Horizontal) or top-bottom (Vertical).
+void Flip(Image& image, FlipDirection direction);
+
+// Inverts the colours; alpha is kept.
+void Negative(Image& image);
+
+// Grey levels; the parameters become 8 bits per sample, 1 sample per pixel.
+void ConvertToGray(Image& image);
+
+// Black (luma <= threshold) and white (above). A threshold outside 0..255, -1 included, means
+// the automatic threshold. The parameters become 1 bit per sample, 1 sample per pixel.
+void ConvertToBWThreshold(Image& image, int threshold);
+
+// Ordered (8 x 8 Bayer) dithering to black and white; parameters as ConvertToBWThreshold.
+void ConvertToBWOrdered(Image& image);
+
+// Otsu's threshold of a 256-bin grey histogram: the level t that best separates the classes
+// [0, t] and [t + 1, 255]. 127 for an empty or single-level histogram.
+int OtsuThreshold(const std::array<uint64_t, 256>& histogram);
+
+// The histogram of the grey levels the black-and-white conversions use.
+std::array<uint64_t, 256> GreyHistogram(const Image& image);
+
+// Filter codes of the settings, in their order.
+enum class ResampleFilter : int {
+    None = 0,
+    Triangle,
+    Hermite,
+    Bell,
+    Spline,
+    Lanczos3,
+    Mitchell,
+    Nearest,
+    Linear,
+    FastLinear,
+    Bilinear,
+    Bicubic,
+};
+
+// A code outside 0..11 gives the default, FastLinear.
+ResampleFilter ResampleFilterFromCode(int code);
+
+// Resizes to exactly width x height. None and Nearest pick source pixels without filtering,
+// so a black-and-white image stays black and white.
+void Resample(Image& image, int width, int height, ResampleFilter filter);
+
+enum class RotateInterpolation { Fast, Bilinear, Bicubic };
+
+struct RotateOptions {
+    bool Antialias = true;
+    RotateInterpolation Interpolation = RotateInterpolation::Fast;
+    uint32_t Background = 0xFFFFFF;  // 0xRRGGBB of the uncovered corners
+};
+
+// Turns by degrees, counter-clockwise positive; the canvas grows to hold the turned image.
+// Multiples of 90 degrees are exact.
+void Rotate(Image& image, double degrees, const RotateOptions& options = {});
+
+// Keeps the rectangle from (x1, y1) up to, not including, (x2, y2), held within the image.
+void Crop(Image& image, int x1, int y1, int x2, int y2);
+
+}  // namespace picadex::imaging
