@@ -42,6 +42,11 @@ class TVellix {
     int SelectDocument(TPDFDocument* handle);
     int RemoveDocument(TPDFDocument* handle);
 
+    // Loading: the document is read whole and becomes the selected one; the empty password and
+    // then `password` are offered when it is encrypted.
+    int LoadFromFile(const std::string& path, const std::string& password = {});
+    int LoadFromString(std::string bytes, const std::string& password = {});
+
     // Saving.
     int SaveToFile(const std::string& path);
     std::string SaveToString();
@@ -100,6 +105,10 @@ class TVellix {
                        int options);
     int DrawEllipse(double x, double y, double width, double height, int options);
     int SetTransparency(int transparency);
+
+    // Outlines: a handle is the item's reference; nullptr stands for the root. `title` is UTF-8
+    // or already a text string starting with FE FF.
+    TPDFIndRef* NewOutline(TPDFIndRef* parent, const std::string& title, int page, double position);
 
     // Images: a handle is the image itself, valid while its document is open.
     TPDFImage* AddImageFromFile(const std::string& path, int pageIndex = 1);
