@@ -7,10 +7,10 @@
 
 #include "imaging/format_detection.h"
 #include "imaging/imaging_limits.h"
+#include "imaging/internal/header_size.h"
 #include "imaging/internal/image_attributes.h"
 #include "imaging/internal/image_impl.h"
 #include "imaging/internal/magick_runtime.h"
-#include "imaging/internal/pnm_header.h"
 
 namespace picadex::imaging {
 
@@ -88,39 +88,75 @@ void CheckPage(std::span<const uint8_t> bytes, const Source& s, int page) {
     }
 }
 
-// A Magick image set up to decode exactly one frame with an explicit coder: the bytes'
-// own claims never pick a different decoder.
-Magick::Image Prepared(const Source& s, int page) {
-    Magick::Image image;
-    image.magick(s.coder);
-    image.subImage(static_cast<size_t>(page));
-    image.subRange(1);
-    return image;
+ImageErrorKind KindOf(MagickCore::ExceptionType severity) {
+    switch (severity) {
+        case MagickCore::ResourceLimitError:
+        case MagickCore::CacheError:
+            return ImageErrorKind::LimitExceeded;
+        case MagickCore::MissingDelegateError:
+        case MagickCore::PolicyError:
+            return ImageErrorKind::Unsupported;
+        default:
+            return ImageErrorKind::Corrupt;
+    }
 }
 
-// Refuses images whose header claims more pixels than the limits allow.
-void CheckHeaderSize(std::span<const uint8_t> bytes, const Source& s, int page,
-                     std::vector<std::string>& warnings);
-
-Magick::Image Ping(std::span<const uint8_t> bytes, const Source& s, int page,
-                   std::vector<std::string>& warnings) {
-    Magick::Image image = Prepared(s, page);
-    const Magick::Blob blob(bytes.data(), bytes.size());
-    internal::RunMagick(warnings, "reading the image header", [&] { image.ping(blob); });
-    if (!image.isValid()) throw ImageError(ImageErrorKind::Corrupt, "no image in the file");
+// Decodes (or, with ping, reads the header of) frame `page` with an explicit coder: the bytes'
+// own claims never pick a different decoder. The decoder may return the frames before the one
+// asked for as placeholders; only the asked frame is kept.
+Magick::Image DecodeFrame(std::span<const uint8_t> bytes, const Source& s, int page, bool ping,
+                          std::vector<std::string>& warnings) {
+    MagickCore::ImageInfo* info = MagickCore::AcquireImageInfo();
+    MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
+    MagickCore::CopyMagickString(info->magick, s.coder.c_str(), MaxTextExtent);
+    info->scene = static_cast<size_t>(page);
+    info->number_scenes = 1;
+    MagickCore::Image* list =
+        ping ? MagickCore::PingBlob(info, bytes.data(), bytes.size(), exception)
+             : MagickCore::BlobToImage(info, bytes.data(), bytes.size(), exception);
+    MagickCore::Image* frame = list;
+    while (frame && frame->scene != static_cast<size_t>(page)) frame = frame->next;
+    if (frame) {
+        MagickCore::Image* rest = frame;
+        MagickCore::RemoveImageFromList(&rest);
+        list = rest ? MagickCore::GetFirstImageInList(rest) : nullptr;
+    }
+    if (list) MagickCore::DestroyImageList(list);
+    const MagickCore::ExceptionType severity = exception->severity;
+    std::string reason = exception->reason ? exception->reason : "";
+    if (exception->description) reason += std::string(" (") + exception->description + ")";
+    MagickCore::DestroyExceptionInfo(exception);
+    MagickCore::DestroyImageInfo(info);
+    const std::string context = ping ? "reading the image header" : "decoding the image";
+    if (!frame || severity >= MagickCore::ErrorException) {
+        if (frame) MagickCore::DestroyImage(frame);
+        throw ImageError(frame || severity >= MagickCore::ErrorException ? KindOf(severity)
+                                                                         : ImageErrorKind::Corrupt,
+                         context + ": " + (reason.empty() ? "the decoder found no image" : reason));
+    }
+    if (severity >= MagickCore::WarningException) warnings.push_back(reason);
+    // Decoders also note damage on the image itself; an image came out, so it is a warning.
+    if (frame->exception.severity != MagickCore::UndefinedException) {
+        warnings.push_back(frame->exception.reason ? frame->exception.reason : "damaged data");
+        MagickCore::ClearMagickException(&frame->exception);
+    }
+    Magick::Image image(frame);  // takes ownership
     CheckSize(image.columns(), image.rows());
     return image;
 }
 
+// Refuses images whose header claims more pixels than the limits allow, before decoding.
 void CheckHeaderSize(std::span<const uint8_t> bytes, const Source& s, int page,
                      std::vector<std::string>& warnings) {
+    std::optional<internal::PixelSize> stated;
+    if (s.code == kTypePnm) stated = internal::PnmSize(bytes);
+    if (s.code == kTypePng) stated = internal::PngSize(bytes);
+    if (stated) CheckSize(stated->first, stated->second);
     if (s.code == kTypePnm) {
-        const auto size = internal::PnmSize(bytes);
-        if (!size) throw ImageError(ImageErrorKind::Corrupt, "unreadable PNM header");
-        CheckSize(size->first, size->second);
+        if (!stated) throw ImageError(ImageErrorKind::Corrupt, "unreadable PNM header");
         return;
     }
-    Ping(bytes, s, page, warnings);
+    DecodeFrame(bytes, s, page, true, warnings);
 }
 
 }  // namespace
@@ -134,7 +170,10 @@ ImageInfo ProbeImage(std::span<const uint8_t> bytes, const LoadOptions& options)
     }
     CheckPage(bytes, s, options.Page);
     std::vector<std::string> warnings;
-    const Magick::Image header = Ping(bytes, s, options.Page, warnings);
+    std::optional<internal::PixelSize> stated;
+    if (s.code == kTypePng) stated = internal::PngSize(bytes);
+    if (stated) CheckSize(stated->first, stated->second);
+    const Magick::Image header = DecodeFrame(bytes, s, options.Page, true, warnings);
     ImageInfo info;
     info.Width = static_cast<int>(header.columns());
     info.Height = static_cast<int>(header.rows());
@@ -149,11 +188,7 @@ Image LoadImage(std::span<const uint8_t> bytes, const LoadOptions& options) {
     Image result;
     internal::ImageImpl& impl = result.impl();
     CheckHeaderSize(bytes, s, options.Page, impl.warnings);  // before any pixel is decoded
-    impl.pixels = Prepared(s, options.Page);
-    const Magick::Blob blob(bytes.data(), bytes.size());
-    internal::RunMagick(impl.warnings, "decoding the image", [&] { impl.pixels.read(blob); });
-    if (!impl.pixels.isValid()) throw ImageError(ImageErrorKind::Corrupt, "no image in the file");
-    CheckSize(impl.pixels.columns(), impl.pixels.rows());
+    impl.pixels = DecodeFrame(bytes, s, options.Page, false, impl.warnings);
     impl.params = internal::ReadParams(impl.pixels, s.code, bytes, options.Page);
     impl.loaded = true;
     return result;

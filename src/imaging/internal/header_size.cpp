@@ -1,4 +1,4 @@
-#include "imaging/internal/pnm_header.h"
+#include "imaging/internal/header_size.h"
 
 #include <cctype>
 #include <string>
@@ -48,7 +48,7 @@ std::optional<uint64_t> Number(const std::string& word) {
 
 }  // namespace
 
-std::optional<std::pair<uint64_t, uint64_t>> PnmSize(std::span<const uint8_t> bytes) {
+std::optional<PixelSize> PnmSize(std::span<const uint8_t> bytes) {
     Tokens in(bytes);
     const std::string magic = in.next();
     if (magic.size() != 2 || magic[0] != 'P' || magic[1] < '1' || magic[1] > '7') {
@@ -69,6 +69,19 @@ std::optional<std::pair<uint64_t, uint64_t>> PnmSize(std::span<const uint8_t> by
     }
     if (!w || !h) return std::nullopt;
     return std::make_pair(*w, *h);
+}
+
+std::optional<PixelSize> PngSize(std::span<const uint8_t> bytes) {
+    // Signature (8), IHDR length (4) and type (4), then width and height big-endian.
+    if (bytes.size() < 24 || bytes[12] != 'I' || bytes[13] != 'H' || bytes[14] != 'D' ||
+        bytes[15] != 'R') {
+        return std::nullopt;
+    }
+    auto be32 = [&](size_t at) {
+        return uint64_t{bytes[at]} << 24 | uint64_t{bytes[at + 1]} << 16 |
+               uint64_t{bytes[at + 2]} << 8 | uint64_t{bytes[at + 3]};
+    };
+    return PixelSize{be32(16), be32(20)};
 }
 
 }  // namespace picadex::imaging::internal
