@@ -1,0 +1,310 @@
+#include "build/build_pdf_by_images.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+#include "build/build_progress.h"
+#include "build/vx_macro.h"
+#include "imaging/apply_image.h"
+#include "imaging/type_codes.h"
+#include "pdf/vellix.h"
+#include "settings/imageto_pdf_settings.h"
+#include "settings/security_set.h"
+
+namespace picadex {
+namespace {
+
+constexpr double kPointsPerInch = 72;
+constexpr int kFallbackDpi = 96;
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// A page could not be created or selected: the build cannot go on.
+struct PageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace
+
+struct TBuildPdfbyImages::Run {
+    std::unique_ptr<pdf::TVellix> engine;
+    std::map<QString, pdf::TPDFImage*> cache;
+    int insertBase = 1;
+    int insertedPages = 0;
+    int lastAttempted = -1;  // index of the last image tried for the current document
+    double imageWidth = 0, imageHeight = 0;  // points, for image-size pages
+};
+
+TBuildPdfbyImages::TBuildPdfbyImages(QStringList imageFiles) : images_(std::move(imageFiles)) {}
+
+TBuildPdfbyImages::~TBuildPdfbyImages() = default;
+
+void TBuildPdfbyImages::ApplySettings(const TImagetoPdfSettings& s,
+                                      const TSecuritySet& application) {
+    settings_ = &s;
+    defaultDpi = s.defaultDPI;
+    landscape = s.iscross;
+    flipHorizontal = s.FlipHori;
+    flipVertical = s.FlipVert;
+    grayscale = s.Grayscale;
+    negative = s.Negative;
+    convertBW = s.ConvertBW;
+    bwThreshold = s.ConvertBWValue;
+    smallOutput = application.hOutputtype != 0;
+    rotationAngle = s.RotationAngle;
+    autoPortrait = s.AutoPortrait;
+    autoLandscape = s.AutoLandscape;
+    pageFromImageSize = s.pImagesize;
+    pageSizeName = (s.pImagesize || s.pCustom) ? QString() : s.PageSize;
+    customWidth = s.pCustom ? s.pwidth * kPointsPerInch : 0;
+    customHeight = s.pCustom ? s.pheigth * kPointsPerInch : 0;
+    imagesPerPage = s.LayoutPageNum;
+    gridColumns = s.LayoutPageW;
+    gridRows = s.LayoutPageH;
+    ordering = s.ordering;
+    pageMargins = {s.pageTop * kPointsPerInch, s.pageLeft * kPointsPerInch,
+                   s.pageRight * kPointsPerInch, s.pageBottom * kPointsPerInch};
+    cellGaps = {s.marTop * kPointsPerInch, s.marLeft * kPointsPerInch, s.marRight * kPointsPerInch,
+                s.marBottom * kPointsPerInch};
+    placement = s.position;
+    addBookmarks = s.bmAdd;
+    bookmarkText = static_cast<TBookmarkText>(static_cast<int>(s.bmType));
+}
+
+std::unique_ptr<pdf::TVellix> TBuildPdfbyImages::NewEngine() {
+    auto engine = std::make_unique<pdf::TVellix>();
+    engine->SetOrigin(1);
+    engine->CompressImages(1);
+    return engine;
+}
+
+QString TBuildPdfbyImages::BaseNameFor(int index) const {
+    const QString& name =
+        index >= 0 && index < nameList.size() ? nameList[index] : images_.value(index);
+    return QFileInfo(name).completeBaseName();
+}
+
+QString TBuildPdfbyImages::SplitTarget(long long number) const {
+    const QString wanted =
+        ExpandNamePattern(output_, BaseNameFor(static_cast<int>(number) - 1), number);
+    if (!QFileInfo::exists(wanted)) return wanted;
+    const QFileInfo info(wanted);
+    const QString suffix = info.suffix().isEmpty() ? QString() : "." + info.suffix();
+    const QString stem = wanted.left(wanted.size() - suffix.size());
+    for (int i = 1;; ++i) {
+        const QString candidate = stem + "(" + QString::number(i) + ")" + suffix;
+        if (!QFileInfo::exists(candidate)) return candidate;
+    }
+}
+
+pdf::TPDFImage* TBuildPdfbyImages::EmbedImage(Run& run, const QString& path, QString& reason) {
+    if (auto cached = run.cache.find(path); cached != run.cache.end()) return cached->second;
+    TBuildImage prepared;
+    try {
+        prepared = prepareImage(path);
+    } catch (const std::exception& error) {
+        reason = QString::fromUtf8(error.what());
+        return nullptr;
+    }
+    pdf::TVellix& engine = *run.engine;
+    pdf::TPDFImage* image = nullptr;
+    if (!prepared.changed && imaging::IsEngineType(prepared.typeCode)) {
+        image = engine.AddImageFromFile(LocalPath(path), 1);
+    }
+    if (!image && !prepared.bytes.isEmpty()) {
+        image = engine.AddImageFromBytes(
+            std::string_view(prepared.bytes.constData(), prepared.bytes.size()), 1);
+    }
+    engine.CompressImages(1);
+    if (!image) {
+        reason = QString::fromStdString(engine.lastImageError());
+        return nullptr;
+    }
+    run.cache[path] = image;
+    return image;
+}
+
+void TBuildPdfbyImages::SizePage(Run& run) {
+    pdf::TVellix& engine = *run.engine;
+    if (!pageSizeName.isEmpty()) {
+        engine.SetPageSize(pageSizeName.toStdString());
+    } else if (pageFromImageSize) {
+        auto dpi = [&](int resolution) {
+            double value = 0;
+            const int units = engine.ImageResolutionUnits();
+            if (units == 2) value = resolution;
+            if (units == 3) value = resolution * 2.54;
+            if (value <= 0) value = defaultDpi > 0 ? defaultDpi : kFallbackDpi;
+            return value;
+        };
+        run.imageWidth =
+            engine.ImageWidth() * kPointsPerInch / dpi(engine.ImageHorizontalResolution());
+        run.imageHeight =
+            engine.ImageHeight() * kPointsPerInch / dpi(engine.ImageVerticalResolution());
+        engine.SetPageDimensions(run.imageWidth + pageMargins.left + pageMargins.right,
+                                 run.imageHeight + pageMargins.top + pageMargins.bottom);
+    } else if (customWidth != 0 && customHeight != 0) {
+        engine.SetPageDimensions(customWidth, customHeight);
+    }
+    if (!pageFromImageSize && landscape)
+        engine.SetPageDimensions(engine.PageHeight(), engine.PageWidth());
+}
+
+bool TBuildPdfbyImages::PlaceImage(Run& run, int index, QString& reason) {
+    pdf::TVellix& engine = *run.engine;
+    const QString& path = images_[index];
+    pdf::TPDFImage* image = EmbedImage(run, path, reason);
+    if (!image) return false;
+    if (engine.SelectImage(image) != 1) {
+        reason = QStringLiteral("the image could not be selected");
+        return false;
+    }
+    SizePage(run);
+
+    TLayoutInput layout;
+    layout.imageNumber = index + 1;
+    layout.pageWidth = engine.PageWidth();
+    layout.pageHeight = engine.PageHeight();
+    layout.pageMargins = pageMargins;
+    layout.cellGaps = cellGaps;
+    layout.imagesPerPage = imagesPerPage;
+    layout.gridColumns = gridColumns;
+    layout.gridRows = gridRows;
+    layout.ordering = ordering;
+    layout.placement = placement;
+    layout.rotationAngle = rotationAngle;
+    layout.autoPortrait = autoPortrait;
+    layout.autoLandscape = autoLandscape;
+    layout.imageWidth = engine.ImageWidth();
+    layout.imageHeight = engine.ImageHeight();
+    layout.pageFromImageSize = pageFromImageSize;
+    layout.imageSizeWidth = run.imageWidth;
+    layout.imageSizeHeight = run.imageHeight;
+    const TLayoutDraw draw = ComputeLayout(layout);
+    const int drawn =
+        draw.fit ? engine.FitImage(draw.x, draw.y, draw.width, draw.height, 1, 1, draw.fitRotation)
+                 : engine.DrawRotatedImage(draw.x, draw.y, draw.width, draw.height, draw.angle);
+    if (drawn != 1) {
+        reason = QStringLiteral("the image could not be drawn");
+        return false;
+    }
+
+    if (addBookmarks) {
+        const QFileInfo info(path);
+        QString text = info.completeBaseName();
+        if (bookmarkText == TBookmarkText::ShortName) text = info.fileName();
+        if (bookmarkText == TBookmarkText::FullName) text = path;
+        engine.NewOutline(nullptr, text.toStdString(), engine.SelectedPage(), 0);
+    }
+    return true;
+}
+
+bool TBuildPdfbyImages::SaveDocument(Run& run, long long number) {
+    pdf::TVellix& engine = *run.engine;
+    if (finishDocument) finishDocument(engine);
+    const QString target = split_ ? SplitTarget(number) : output_;
+    while (engine.SaveToFile(LocalPath(target)) != 1) {
+        if (!progress ||
+            !progress->RetrySave(target, QStringLiteral("cannot save file \"%1\"").arg(target))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TBuildResult TBuildPdfbyImages::Build(const QString& output, bool split) {
+    output_ = output;
+    split_ = split;
+    if (!prepareImage) {
+        prepareImage = [this](const QString& path) {
+            static const TImagetoPdfSettings defaults;
+            const TImagetoPdfSettings& settings = settings_ ? *settings_ : defaults;
+            TPreparedImage prepared =
+                TApplyImage::PrepareImage(path, settings, smallOutput, flipHorizontal, flipVertical,
+                                          grayscale, negative, convertBW, bwThreshold);
+            TBuildImage image;
+            image.typeCode = prepared.TypeCode;
+            image.changed = prepared.Changed;
+            if (prepared.Changed || !imaging::IsEngineType(prepared.TypeCode)) {
+                image.bytes = prepared.Stream ? prepared.Stream->readAll() : QByteArray();
+            }
+            return image;
+        };
+    }
+
+    Run run;
+    run.engine = NewEngine();
+    const bool insertMode = !existingPdf.isEmpty() && QFileInfo(existingPdf).isFile();
+    if (insertMode) {
+        // Inserting into an existing document needs the document loader.
+        if (run.engine->LoadFromFile(LocalPath(existingPdf), existingPdfPassword.toStdString()) !=
+            1) {
+            return TBuildResult::Cancelled;
+        }
+        run.engine->SetOrigin(1);
+        const int count = run.engine->PageCount();
+        run.insertBase = insertPage == 0  ? 1
+                         : insertPage < 0 ? count + 1 + insertPage
+                                          : std::min(insertPage, count);
+        run.insertBase = std::max(1, run.insertBase);
+    }
+
+    const int cells = CellsPerPage(imagesPerPage, gridColumns, gridRows);
+    try {
+        for (int index = 0; index < images_.size(); ++index) {
+            const int n = index + 1;
+            const bool newPage =
+                n == 1 ? insertMode : (pageFromImageSize || cells == 1 || n % cells == 1);
+            if (newPage) {
+                if (split) {
+                    if (!SaveDocument(run, index)) return TBuildResult::SaveFailed;
+                    run.engine = NewEngine();
+                    run.cache.clear();
+                } else if (insertMode) {
+                    const int position =
+                        run.insertBase + run.insertedPages + (insertPosition == 1 ? 1 : 0);
+                    if (run.engine->InsertPages(position, 1) == 0 ||
+                        run.engine->SelectPage(position) != 1) {
+                        throw PageError("a page could not be inserted");
+                    }
+                    ++run.insertedPages;
+                } else {
+                    const int page = run.engine->NewPage();
+                    if (page == 0 || run.engine->SelectPage(page) != 1)
+                        throw PageError("a page could not be added");
+                }
+            }
+            run.lastAttempted = index;
+            QString reason;
+            bool placed = false;
+            try {
+                placed = PlaceImage(run, index, reason);
+            } catch (const PageError&) {
+                throw;
+            } catch (const std::exception& error) {
+                reason = QString::fromUtf8(error.what());
+            }
+            if (!placed) {
+                const bool abandon = !progress || progress->ImageFailed(n, images_[index], reason);
+                if (abandon) {
+                    if (progress) progress->Finished();
+                    return TBuildResult::Cancelled;
+                }
+                continue;
+            }
+            if (progress && !progress->ImagePlaced(index)) return TBuildResult::Cancelled;
+        }
+    } catch (const PageError& error) {
+        lastError = QString::fromUtf8(error.what());
+        return TBuildResult::Cancelled;
+    }
+
+    const bool saved = SaveDocument(run, images_.size());
+    if (progress) progress->Finished();
+    return saved ? TBuildResult::Completed : TBuildResult::SaveFailed;
+}
+
+}  // namespace picadex

@@ -1,0 +1,23 @@
+// How a build reports to whoever runs it (the window, the directory batch, the command line).
+#pragma once
+
+#include <QString>
+
+namespace picadex {
+
+class TBuildProgress {
+  public:
+    virtual ~TBuildProgress() = default;
+    // Image `index` (0-based) is on its page. Returning false stops the build at once: nothing
+    // is saved.
+    virtual bool ImagePlaced(int index) = 0;
+    // Image `number` (1-based) could not be read, prepared, embedded or drawn. Returning true
+    // abandons the build (nothing is saved); false skips the image, leaving its cell empty.
+    virtual bool ImageFailed(int number, const QString& path, const QString& reason) = 0;
+    // The build has ended, after its save or after an abandon.
+    virtual void Finished() {}
+    // Saving `target` failed; returning true tries again.
+    virtual bool RetrySave(const QString& target, const QString& reason) = 0;
+};
+
+}  // namespace picadex

@@ -1,0 +1,208 @@
+// Whole builds with the real engine: pages, sizes, splits, failures, cancels and saves.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <regex>
+
+#include "build/build_pdf_by_images.h"
+#include "build/build_progress.h"
+#include "test_tools.h"
+
+namespace picadex {
+namespace {
+
+namespace test = pdf::test;
+
+// Records every report and answers as told.
+class RecordingProgress : public TBuildProgress {
+  public:
+    bool ImagePlaced(int index) override {
+        placed.push_back(index);
+        return index != stopAt;
+    }
+    bool ImageFailed(int number, const QString&, const QString& reason) override {
+        failed.push_back(number);
+        reasons.push_back(reason);
+        return abandonOnFailure;
+    }
+    void Finished() override { ++finished; }
+    bool RetrySave(const QString&, const QString&) override { return ++retries < retryLimit; }
+
+    std::vector<int> placed, failed;
+    QStringList reasons;
+    int finished = 0, retries = 0, retryLimit = 1, stopAt = -1;
+    bool abandonOnFailure = false;
+};
+
+class BuildJob : public testing::Test {
+  protected:
+    void SetUp() override {
+        folder = QString::fromStdString(
+            test::TempFolder(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    }
+    QString Image(const QString& name, const std::string& arguments) {
+        EXPECT_TRUE(test::HaveTool("convert"));
+        const QString path = folder + "/" + name;
+        const test::ToolResult made =
+            test::RunTool("convert " + arguments + " '" + path.toStdString() + "'");
+        EXPECT_EQ(made.status, 0) << made.output;
+        return path;
+    }
+    std::string Info(const QString& pdf, const std::string& options = "") {
+        EXPECT_TRUE(test::HaveTool("pdfinfo"));
+        return test::RunTool("pdfinfo " + options + " '" + pdf.toStdString() + "'").output;
+    }
+    int Pages(const QString& pdf) {
+        std::smatch match;
+        const std::string info = Info(pdf);
+        if (!std::regex_search(info, match, std::regex("Pages:\\s+(\\d+)"))) return -1;
+        return std::stoi(match[1]);
+    }
+    QString folder;
+    RecordingProgress progress;
+};
+
+TEST_F(BuildJob, OneImagePerPageStartsOnTheInitialPage) {
+    const QString a = Image("a.png", "-size 30x20 xc:red"),
+                  b = Image("b.jpg", "-size 20x30 xc:blue");
+    TBuildPdfbyImages job({a, b, a});
+    job.progress = &progress;
+    ASSERT_EQ(job.Build(folder + "/out.pdf", false), TBuildResult::Completed);
+    EXPECT_EQ(Pages(folder + "/out.pdf"), 3);
+    EXPECT_EQ(progress.placed, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(progress.finished, 1);
+    test::ExpectQpdfClean((folder + "/out.pdf").toStdString());
+    const std::string images =
+        test::RunTool("pdfimages -list '" + (folder + "/out.pdf").toStdString() + "'").output;
+    EXPECT_NE(images.find("   3     "), std::string::npos)
+        << "the repeated file is drawn from one image:\n"
+        << images;
+    EXPECT_NE(Info(folder + "/out.pdf", "-f 1 -l 1").find("595.276 x 841.89"), std::string::npos);
+}
+
+TEST_F(BuildJob, PageBreaksFollowImagesPerPage) {
+    const QString a = Image("a.png", "-size 10x10 xc:red");
+    struct Case {
+        int perPage, columns, rows, images, pages;
+    };
+    for (const Case& c :
+         {Case{4, 1, 1, 5, 2}, Case{99, 3, 2, 7, 2}, Case{99, 3, 2, 6, 1}, Case{16, 1, 1, 17, 2}}) {
+        TBuildPdfbyImages job(QStringList(c.images, a));
+        job.imagesPerPage = c.perPage;
+        job.gridColumns = c.columns;
+        job.gridRows = c.rows;
+        const QString out = folder + QString("/grid%1-%2.pdf").arg(c.perPage).arg(c.images);
+        ASSERT_EQ(job.Build(out, false), TBuildResult::Completed);
+        EXPECT_EQ(Pages(out), c.pages) << c.perPage << " per page, " << c.images << " images";
+    }
+}
+
+TEST_F(BuildJob, ImageSizePagesUseSeventyTwoPointsAnInch) {
+    const QString scan =
+        Image("scan.jpg", "-size 2480x3508 xc:white -units PixelsPerInch -density 300");
+    const QString bare = Image("bare.bmp", "-size 200x100 xc:white -units Undefined -density 0");
+    TBuildPdfbyImages job({scan, bare, bare});
+    job.pageSizeName.clear();
+    job.pageFromImageSize = true;
+    job.imagesPerPage = 4;
+    job.defaultDpi = 0;
+    ASSERT_EQ(job.Build(folder + "/sizes.pdf", false), TBuildResult::Completed);
+    const std::string info = Info(folder + "/sizes.pdf", "-f 1 -l 3");
+    EXPECT_NE(info.find("Page    1 size:  595.2 x 841.92 pts"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page    2 size:  150 x 75 pts"), std::string::npos)
+        << "0 dpi counts as 96\n"
+        << info;
+    EXPECT_EQ(Pages(folder + "/sizes.pdf"), 3) << "every image gets its own page";
+}
+
+TEST_F(BuildJob, CustomSizeAndLandscape) {
+    const QString a = Image("a.png", "-size 10x10 xc:red");
+    TBuildPdfbyImages job({a});
+    job.pageSizeName.clear();
+    job.customWidth = 8.27 * 72;
+    job.customHeight = 11.69 * 72;
+    job.landscape = true;
+    ASSERT_EQ(job.Build(folder + "/custom.pdf", false), TBuildResult::Completed);
+    EXPECT_NE(Info(folder + "/custom.pdf").find("841.68 x 595.44 pts"), std::string::npos)
+        << Info(folder + "/custom.pdf");
+}
+
+TEST_F(BuildJob, SplitNamesFollowThePatternAndAvoidTakenNames) {
+    const QString a = Image("a.jpg", "-size 10x10 xc:red"),
+                  b = Image("b.jpg", "-size 10x10 xc:blue");
+    QDir().mkpath(folder + "/out");
+    TBuildPdfbyImages first({a, b});
+    ASSERT_EQ(first.Build(folder + "/out/{#:000}_{basename}.pdf", true), TBuildResult::Completed);
+    EXPECT_TRUE(QFileInfo::exists(folder + "/out/001_a.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/out/002_b.pdf"));
+    TBuildPdfbyImages again({a, b});
+    ASSERT_EQ(again.Build(folder + "/out/{#:000}_{basename}.pdf", true), TBuildResult::Completed);
+    EXPECT_TRUE(QFileInfo::exists(folder + "/out/001_a(1).pdf"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/out/002_b(1).pdf"));
+    EXPECT_EQ(Pages(folder + "/out/002_b.pdf"), 1);
+}
+
+TEST_F(BuildJob, CancelWritesNothing) {
+    const QString a = Image("a.png", "-size 10x10 xc:red");
+    progress.stopAt = 1;
+    TBuildPdfbyImages job({a, a, a});
+    job.progress = &progress;
+    EXPECT_EQ(job.Build(folder + "/cancelled.pdf", false), TBuildResult::Cancelled);
+    EXPECT_FALSE(QFileInfo::exists(folder + "/cancelled.pdf"));
+}
+
+TEST_F(BuildJob, FailedImagesAreSkippedOrAbandonAsTheReplySays) {
+    const QString a = Image("a.png", "-size 10x10 xc:red");
+    test::WriteFile((folder + "/broken.png").toStdString(), "\x89PNG\r\n\x1a\nbroken");
+    TBuildPdfbyImages skip({a, folder + "/broken.png", a});
+    skip.progress = &progress;
+    ASSERT_EQ(skip.Build(folder + "/skipped.pdf", false), TBuildResult::Completed);
+    EXPECT_EQ(progress.failed, std::vector<int>{2});
+    EXPECT_FALSE(progress.reasons.value(0).isEmpty());
+    EXPECT_EQ(Pages(folder + "/skipped.pdf"), 3) << "the failed image's page stays empty";
+
+    RecordingProgress abandon;
+    abandon.abandonOnFailure = true;
+    TBuildPdfbyImages job({a, folder + "/missing.png", a});
+    job.progress = &abandon;
+    EXPECT_EQ(job.Build(folder + "/abandoned.pdf", false), TBuildResult::Cancelled);
+    EXPECT_EQ(abandon.finished, 1);
+    EXPECT_FALSE(QFileInfo::exists(folder + "/abandoned.pdf"));
+}
+
+TEST_F(BuildJob, AFailedSaveIsNotACompletedBuild) {
+    const QString a = Image("a.png", "-size 10x10 xc:red");
+    progress.retryLimit = 3;
+    TBuildPdfbyImages job({a});
+    job.progress = &progress;
+    EXPECT_EQ(job.Build(folder + "/no/such/folder/out.pdf", false), TBuildResult::SaveFailed);
+    EXPECT_EQ(progress.retries, 3);
+}
+
+TEST_F(BuildJob, BookmarksOnePerImage) {
+    const QString a = Image("first.png", "-size 10x10 xc:red"),
+                  b = Image("second.gif", "-size 10x10 xc:blue");
+    TBuildPdfbyImages job({a, b});
+    job.addBookmarks = true;
+    job.imagesPerPage = 2;
+    ASSERT_EQ(job.Build(folder + "/marks.pdf", false), TBuildResult::Completed);
+    test::ExpectQpdfClean((folder + "/marks.pdf").toStdString());
+    const std::string json = test::RunTool("qpdf --json --json-key=outlines '" +
+                                           (folder + "/marks.pdf").toStdString() + "'")
+                                 .output;
+    EXPECT_NE(json.find("\"title\": \"first\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"title\": \"second\""), std::string::npos) << json;
+}
+
+TEST_F(BuildJob, InsertModeWithoutALoaderOpensNothing) {
+    const QString a = Image("a.png", "-size 10x10 xc:red");
+    test::WriteFile((folder + "/existing.pdf").toStdString(), "%PDF-1.4\nnot a real file");
+    TBuildPdfbyImages job({a});
+    job.existingPdf = folder + "/existing.pdf";
+    EXPECT_EQ(job.Build(folder + "/inserted.pdf", false), TBuildResult::Cancelled);
+    EXPECT_FALSE(QFileInfo::exists(folder + "/inserted.pdf"));
+}
+
+}  // namespace
+}  // namespace picadex
