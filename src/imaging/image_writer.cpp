@@ -3,7 +3,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <list>
 
 #include "imaging/internal/image_impl.h"
 #include "imaging/internal/magick_runtime.h"
@@ -123,6 +122,17 @@ Magick::Image Shaped(const Image& image, int typeCode, std::vector<std::string>&
             out.type(Magick::TrueColorType);
         }
         out.depth(bilevel ? 1 : (deep ? 16 : 8));
+        if (typeCode == kTypePng) {
+            // Left alone, the encoder picks a palette for images with few colours.
+            const bool grey = out.colorSpace() == Magick::GRAYColorspace || bilevel ||
+                              out.type() == Magick::GrayscaleType ||
+                              out.type() == Magick::GrayscaleMatteType;
+            if (p.SamplesPerPixel >= 3 || grey) {
+                const int colourType = grey ? (out.matte() ? 4 : 0) : (out.matte() ? 6 : 2);
+                out.defineValue("png", "color-type", std::to_string(colourType));
+                out.defineValue("png", "bit-depth", bilevel ? "1" : (deep ? "16" : "8"));
+            }
+        }
         if (typeCode == kTypeJpeg || compression == TiffCompression::Jpeg) {
             const int q = p.JpegQuality > 0 ? p.JpegQuality : kDefaultJpegQuality;
             out.quality(static_cast<size_t>(std::clamp(q, 1, 100)));
@@ -164,19 +174,38 @@ std::vector<uint8_t> SaveImage(const Image& image, int typeCode) {
 std::vector<uint8_t> SaveMultiPageTiff(std::span<const Image> pages) {
     if (pages.empty()) throw ImageError(ImageErrorKind::InvalidArgument, "no pages to save");
     std::vector<std::string> warnings;
-    std::list<Magick::Image> frames;
+    std::vector<Magick::Image> frames;
     for (const Image& page : pages) frames.push_back(Shaped(page, kTypeTiff, warnings));
-    Magick::Blob blob;
-    try {
-        internal::RunMagick(warnings, "encoding the TIFF", [&] {
-            Magick::writeImages(frames.begin(), frames.end(), &blob, true);
-        });
-    } catch (const ImageError& e) {
-        throw ImageError(ImageErrorKind::Encode, e.what());
+    // Written through a fresh ImageInfo: each frame's own compression and type then apply,
+    // where the first frame's settings would otherwise apply to all.
+    MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
+    MagickCore::Image* list = nullptr;
+    for (Magick::Image& frame : frames) {
+        MagickCore::Image* copy =
+            MagickCore::CloneImage(frame.constImage(), 0, 0, MagickCore::MagickTrue, exception);
+        if (!copy) break;
+        MagickCore::AppendImageToList(&list, copy);
     }
-    if (blob.length() == 0) throw ImageError(ImageErrorKind::Encode, "the encoder wrote nothing");
-    const auto* data = static_cast<const uint8_t*>(blob.data());
-    return std::vector<uint8_t>(data, data + blob.length());
+    MagickCore::ImageInfo* info = MagickCore::AcquireImageInfo();
+    MagickCore::CopyMagickString(info->magick, "TIFF", MaxTextExtent);
+    info->adjoin = MagickCore::MagickTrue;
+    size_t length = 0;
+    void* blob = nullptr;
+    if (list && MagickCore::GetImageListLength(list) == frames.size()) {
+        blob = MagickCore::ImagesToBlob(info, list, &length, exception);
+    }
+    const std::string reason = exception->reason ? exception->reason : "the encoder wrote nothing";
+    if (list) MagickCore::DestroyImageList(list);
+    MagickCore::DestroyImageInfo(info);
+    MagickCore::DestroyExceptionInfo(exception);
+    if (!blob || length == 0) {
+        if (blob) MagickCore::RelinquishMagickMemory(blob);
+        throw ImageError(ImageErrorKind::Encode, "encoding the TIFF: " + reason);
+    }
+    const auto* data = static_cast<const uint8_t*>(blob);
+    std::vector<uint8_t> bytes(data, data + length);
+    MagickCore::RelinquishMagickMemory(blob);
+    return bytes;
 }
 
 void SaveBytesToFile(std::span<const uint8_t> bytes, const QString& path) {

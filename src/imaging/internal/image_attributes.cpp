@@ -82,6 +82,29 @@ ImageParams ReadParams(const Magick::Image& image, int typeCode, std::span<const
         p.SamplesPerPixel = alpha ? 4 : 3;
     }
     if (typeCode == kTypeJpeg) p.JpegQuality = static_cast<int>(image.quality());
+    if (typeCode == kTypePng && file.size() >= 26 && file[12] == 'I' && file[13] == 'H') {
+        // The decoder widens low bit depths; IHDR says what the file holds.
+        p.BitsPerSample = file[24];
+        switch (file[25]) {
+            case 0:
+                p.SamplesPerPixel = 1;
+                break;
+            case 2:
+                p.SamplesPerPixel = 3;
+                break;
+            case 3:
+                p.SamplesPerPixel = 1;
+                break;
+            case 4:
+                p.SamplesPerPixel = 2;
+                break;
+            case 6:
+                p.SamplesPerPixel = 4;
+                break;
+            default:
+                break;
+        }
+    }
     if (typeCode == kTypeTiff) {
         if (auto tags = ReadTiffPageTags(file, page)) {
             p.BitsPerSample = tags->BitsPerSample;
