@@ -55,7 +55,9 @@ namespace {
 
 double ToDpi(double value, Magick::ResolutionType units) {
     if (!std::isfinite(value) || value <= 0) return 0;
-    if (units == Magick::PixelsPerCentimeterResolution) return value * 2.54;
+    // Metric files store a rounded pixels-per-centimetre (or per-metre) value: 300 dpi comes
+    // back as 299.9994. Hundredths of a dpi are plenty.
+    if (units == Magick::PixelsPerCentimeterResolution) return std::round(value * 254) / 100;
     if (units == Magick::PixelsPerInchResolution) return value;
     return 0;  // an aspect ratio only
 }

@@ -1,0 +1,231 @@
+// Image preparation: profiles, edits, type codes and the pass-through of unchanged files.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "fixtures.h"
+#include "imaging/apply_image.h"
+#include "imaging/format_detection.h"
+#include "imaging/image_error.h"
+#include "imaging/image_loader.h"
+#include "pixels.h"
+#include "settings/imageto_pdf_settings.h"
+
+namespace picadex {
+namespace {
+
+using imaging::test::FixtureDir;
+
+std::vector<uint8_t> ReadStream(const TPreparedImage& prepared) {
+    EXPECT_TRUE(prepared.Stream && prepared.Stream->isOpen());
+    EXPECT_FALSE(prepared.Stream->isWritable());
+    const QByteArray data = prepared.Stream->readAll();
+    return std::vector<uint8_t>(data.begin(), data.end());
+}
+
+TPrepareOptions Small() {
+    TPrepareOptions o;
+    o.SmallOutput = true;
+    return o;
+}
+
+TEST(PrepareImage, JpegWithoutEditsOrCompressionPassesThrough) {
+    FixtureDir dir;
+    const QString path = dir.Convert("photo.jpg", {"-size", "40x30", "plasma:", "-quality", "95"});
+    TImagetoPdfSettings settings;
+    settings.hNormalCompress = false;
+    const TPreparedImage prepared = TApplyImage::PrepareImage(path, settings, TPrepareOptions{});
+    EXPECT_EQ(prepared.TypeCode, imaging::kTypeJpeg);
+    EXPECT_FALSE(prepared.Changed);
+    EXPECT_EQ(ReadStream(prepared), imaging::test::ReadAll(path));
+}
+
+TEST(PrepareImage, JpegIsReencodedAtTheNormalQuality) {
+    FixtureDir dir;
+    const QString path = dir.Convert("photo.jpg", {"-size", "40x30", "plasma:", "-quality", "95"});
+    TImagetoPdfSettings settings;  // hNormalCompress on, hNormalJpegQ 85 by default
+    ASSERT_TRUE(settings.hNormalCompress);
+    for (int quality : {85, 50}) {
+        settings.hNormalJpegQ = quality;
+        const TPreparedImage prepared =
+            TApplyImage::PrepareImage(path, settings, TPrepareOptions{});
+        EXPECT_EQ(prepared.TypeCode, imaging::kTypeJpeg);
+        EXPECT_TRUE(prepared.Changed);
+        const imaging::Image back = imaging::LoadImage(ReadStream(prepared));
+        EXPECT_NEAR(back.params().JpegQuality, quality, 1);
+        EXPECT_EQ(back.width(), 40);
+    }
+}
+
+TEST(PrepareImage, SmallProfileUsesItsOwnJpegQuality) {
+    FixtureDir dir;
+    const QString path = dir.Convert("photo.jpg", {"-size", "40x30", "plasma:", "-quality", "95",
+                                                   "-units", "PixelsPerInch", "-density", "72"});
+    TImagetoPdfSettings settings;
+    settings.hJpegQ = 40;
+    const TPreparedImage prepared = TApplyImage::PrepareImage(path, settings, Small());
+    EXPECT_NEAR(imaging::LoadImage(ReadStream(prepared)).params().JpegQuality, 40, 1);
+}
+
+TEST(PrepareImage, FormatsOutsideTheEngineSetBecomeBmp) {
+    FixtureDir dir;
+    TImagetoPdfSettings settings;
+    settings.hNormalCompress = false;
+    for (const char* name : {"palette.gif", "rgb.pcx", "rgb.tga", "icon.ico"}) {
+        const QString path = dir.Convert(name, {"-size", "12x9", "gradient:yellow-purple"});
+        const TPreparedImage prepared =
+            TApplyImage::PrepareImage(path, settings, TPrepareOptions{});
+        EXPECT_EQ(prepared.TypeCode, imaging::kTypeBmp) << name;
+        EXPECT_TRUE(prepared.Changed) << name;
+        const std::vector<uint8_t> bytes = ReadStream(prepared);
+        EXPECT_EQ(imaging::DetectTypeCode(bytes), imaging::kTypeBmp) << name;
+        EXPECT_EQ(imaging::LoadImage(bytes).width(), 12) << name;
+    }
+}
+
+TEST(PrepareImage, MonochromeProfileGivesOneBitGroup4Tiff) {
+    FixtureDir dir;
+    TImagetoPdfSettings settings;
+    TPrepareOptions mono = Small();
+    mono.ConvertBW = true;
+    mono.Threshold = 200;
+    for (const char* name : {"photo.jpg", "photo.png", "photo.gif", "photo.bmp", "photo.tif"}) {
+        const QString path = dir.Convert(name, {"-size", "30x20", "plasma:"});
+        const TPreparedImage prepared = TApplyImage::PrepareImage(path, settings, mono);
+        EXPECT_EQ(prepared.TypeCode, imaging::kTypeTiff) << name;
+        EXPECT_TRUE(prepared.Changed);
+        const QString out = dir.Write(QStringLiteral("out.tif"), ReadStream(prepared));
+        const QString info = imaging::test::RunTool("tiffinfo", {out});
+        EXPECT_TRUE(info.contains("Compression Scheme: CCITT Group 4"))
+            << name << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression("Bits/Sample: 1\\b"))) << name;
+        EXPECT_TRUE(info.contains(QRegularExpression("Samples/Pixel: 1\\b"))) << name;
+    }
+}
+
+struct DpiCase {
+    int width, height;
+    int dpi;
+    bool smallCompress;
+    int expectWidth, expectHeight;
+    double expectDpi;
+    bool expectChanged;
+};
+
+TEST(PrepareImage, SmallProfileLimitsTheResolution) {
+    FixtureDir dir;
+    const DpiCase cases[] = {
+        {3000, 2000, 300, true, 960, 640, 96, true},
+        {3000, 2000, 300, false, 960, 640, 96, true},  // resampled: changed, even without compress
+        {500, 300, 72, true, 500, 300, 72, true},      // below the limit: not resampled
+        {500, 300, 72, false, 500, 300, 72, false},    // and nothing else changes it
+        {101, 33, 200, true, 48, 16, 96, true},        // 48.48 -> 48, 15.84 -> 16
+        {25, 5, 192, true, 12, 2, 96, true},           // 12.5 -> 12, 2.5 -> 2: halves to even
+    };
+    for (const DpiCase& c : cases) {
+        const QString path = dir.Convert(
+            QStringLiteral("scan%1x%2_%3.png").arg(c.width).arg(c.height).arg(c.dpi),
+            {"-size", QStringLiteral("%1x%2").arg(c.width).arg(c.height), "gradient:white-green",
+             "-units", "PixelsPerInch", "-density", QString::number(c.dpi)});
+        TImagetoPdfSettings settings;
+        settings.hMaxDpi = 96;
+        settings.hSmallCompress = c.smallCompress;
+        const TPreparedImage prepared = TApplyImage::PrepareImage(path, settings, Small());
+        const std::string label = path.toStdString() + (c.smallCompress ? " compress" : "");
+        EXPECT_EQ(prepared.TypeCode, imaging::kTypePng) << label;
+        EXPECT_EQ(prepared.Changed, c.expectChanged) << label;
+        const imaging::Image back = imaging::LoadImage(ReadStream(prepared));
+        EXPECT_EQ(back.width(), c.expectWidth) << label;
+        EXPECT_EQ(back.height(), c.expectHeight) << label;
+        EXPECT_NEAR(back.params().DpiX, c.expectDpi, 0.5) << label;
+        EXPECT_NEAR(back.params().DpiY, c.expectDpi, 0.5) << label;
+    }
+}
+
+TEST(PrepareImage, OneBitImagesAreResampledWithoutAFilter) {
+    FixtureDir dir;
+    const QString path =
+        dir.Convert("text.png", {"-size", "300x200", "pattern:checkerboard", "-threshold", "50%",
+                                 "-type", "Bilevel", "-units", "PixelsPerInch", "-density", "300"});
+    TImagetoPdfSettings settings;
+    settings.hResampleFilter = 5;  // Lanczos3 would blend neighbours into grey
+    const TPreparedImage prepared = TApplyImage::PrepareImage(path, settings, Small());
+    const imaging::Image back = imaging::LoadImage(ReadStream(prepared));
+    EXPECT_EQ(back.width(), 96);
+    EXPECT_LE(imaging::test::DistinctColours(back).size(), 2u);
+}
+
+TEST(PrepareImage, ThresholdOutsideTheRangeIsAutomatic) {
+    FixtureDir dir;
+    // Left half dark grey (80), right half light grey (170): a fixed 255 would blacken both,
+    // a fixed 0 whiten both; the automatic threshold separates them.
+    const QString path = dir.Convert("halves.png", {"-size", "20x10", "xc:rgb(80,80,80)", "-size",
+                                                    "20x10", "xc:rgb(170,170,170)", "+append"});
+    TImagetoPdfSettings settings;
+    for (int threshold : {300, -5, -1}) {
+        TPrepareOptions o;
+        o.ConvertBW = true;
+        o.Threshold = threshold;
+        const TPreparedImage prepared = TApplyImage::PrepareImage(path, settings, o);
+        const imaging::Image back = imaging::LoadImage(ReadStream(prepared));
+        EXPECT_EQ(imaging::test::PixelAt(back, 5, 5), QColor(Qt::black)) << threshold;
+        EXPECT_EQ(imaging::test::PixelAt(back, 35, 5), QColor(Qt::white)) << threshold;
+    }
+    TPrepareOptions fixed;
+    fixed.ConvertBW = true;
+    fixed.Threshold = 200;  // in range: used as it is
+    const imaging::Image back =
+        imaging::LoadImage(ReadStream(TApplyImage::PrepareImage(path, settings, fixed)));
+    EXPECT_EQ(imaging::test::PixelAt(back, 35, 5), QColor(Qt::black));
+}
+
+TEST(PrepareImage, EditsApplyInTheirFixedOrder) {
+    FixtureDir dir;
+    // Red left, white right.
+    const QString path =
+        dir.Convert("two.png", {"-size", "4x2", "xc:red", "-size", "4x2", "xc:white", "+append"});
+    TImagetoPdfSettings settings;
+    TPrepareOptions o;
+    o.FlipHorizontal = true;
+    o.Negative = true;
+    o.Grayscale = true;  // after the negative: grey of cyan, not the negative of grey red
+    const TPreparedImage prepared = TApplyImage::PrepareImage(path, settings, o);
+    EXPECT_EQ(prepared.TypeCode, imaging::kTypePng);
+    const imaging::Image back = imaging::LoadImage(ReadStream(prepared));
+    EXPECT_EQ(back.params().SamplesPerPixel, 1);
+    EXPECT_EQ(back.params().BitsPerSample, 8);
+    EXPECT_EQ(imaging::test::PixelAt(back, 0, 0), QColor(Qt::black));  // white, negated
+    EXPECT_NEAR(imaging::test::PixelAt(back, 7, 0).red(), 179, 1);     // cyan's luma
+}
+
+TEST(PrepareImage, MetafilesPassThroughWithoutEdits) {
+    FixtureDir dir;
+    TImagetoPdfSettings settings;
+    for (const auto& [name, bytes, type] :
+         {std::tuple{"drawing.wmf", imaging::test::SmallWmf(), int{imaging::kTypeWmf}},
+          std::tuple{"drawing.emf", imaging::test::SmallEmf(), int{imaging::kTypeEmf}}}) {
+        const QString path = dir.Write(QString::fromLatin1(name), bytes);
+        for (const TPrepareOptions& o : {TPrepareOptions{}, Small()}) {
+            const TPreparedImage prepared = TApplyImage::PrepareImage(path, settings, o);
+            EXPECT_EQ(prepared.TypeCode, type) << name;
+            EXPECT_FALSE(prepared.Changed) << name;
+            EXPECT_EQ(ReadStream(prepared), bytes) << name;
+        }
+    }
+}
+
+TEST(PrepareImage, UnreadableFilesThrow) {
+    FixtureDir dir;
+    TImagetoPdfSettings settings;
+    const QString text = dir.Write("notes.jpg", {'n', 'o', 't', 'e', 's'});
+    const QString bomb = dir.Write("bomb.png", imaging::test::PngClaiming(100000, 100000));
+    settings.hNormalCompress = false;  // even where the file would pass through
+    for (const QString& path : {text, bomb, dir.path("missing.png")}) {
+        EXPECT_THROW(TApplyImage::PrepareImage(path, settings, TPrepareOptions{}),
+                     imaging::ImageError)
+            << path.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace picadex
