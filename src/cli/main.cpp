@@ -1,41 +1,137 @@
-// picadex-cli: writes PDF documents from the command line.
+// picadex-cli: converts images to PDF from the command line.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <cstdio>
-#include <cstring>
-#include <string>
 
-#include "pdf/document.h"
+#include "build/build_pdf_by_images.h"
+#include "cli/cli_inputs.h"
+#include "cli/cli_options.h"
+#include "cli/cli_progress.h"
+#include "settings/property_walker.h"
+#include "settings/settings_session.h"
+#include "settings/stored_value.h"
+
+using namespace picadex;
 
 namespace {
 
-int Usage(const char* program) {
-    std::fprintf(stderr, "usage: %s [-q] -o OUT.pdf\n", program);
-    return 2;
+enum ExitCode { kWritten = 0, kWrittenWithSkips = 1, kUsage = 2, kNothingWritten = 3 };
+
+int UsageError(const QString& message) {
+    std::fprintf(stderr, "picadex-cli: %s\nTry 'picadex-cli --help'.\n", qUtf8Printable(message));
+    return kUsage;
+}
+
+// Sets one published setting from its text; enumerations take a value name or a number,
+// Booleans also "true" and "false".
+QString Assign(QObject& object, const TPublishedProperty& property, const QString& text) {
+    QVariant stored = text;
+    if (property.kind == TPropertyKind::Boolean) {
+        if (text.compare("true", Qt::CaseInsensitive) == 0) stored = 1;
+        if (text.compare("false", Qt::CaseInsensitive) == 0) stored = 0;
+    } else if (property.kind == TPropertyKind::Enumeration) {
+        const qsizetype index = property.enumNames().indexOf(text);
+        if (index >= 0)
+            stored = static_cast<int>(property.meta.enumerator().value(static_cast<int>(index)));
+    }
+    std::optional<QVariant> value = fromStoredValue(property, stored);
+    if (!value || !property.meta.write(&object, *value)) {
+        return QStringLiteral("--set %1: \"%2\" is not a valid value").arg(property.name(), text);
+    }
+    return {};
+}
+
+QString ApplyAssignments(TSettingsSession& session,
+                         const std::vector<std::pair<QString, QString>>& assignments) {
+    const QList<TPublishedProperty> conversion =
+        publishedProperties(TImagetoPdfSettings::staticMetaObject);
+    const QList<TPublishedProperty> application =
+        publishedProperties(TSecuritySet::staticMetaObject);
+    for (const auto& [name, text] : assignments) {
+        if (const TPublishedProperty* property = findPublishedProperty(conversion, name)) {
+            if (QString error = Assign(session.conversion(), *property, text); !error.isEmpty())
+                return error;
+        } else if (const TPublishedProperty* other = findPublishedProperty(application, name)) {
+            if (QString error = Assign(session.application(), *other, text); !error.isEmpty())
+                return error;
+        } else {
+            return QStringLiteral("--set %1: no such setting").arg(name);
+        }
+    }
+    return {};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string output;
-    bool quiet = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
-            output = argv[++i];
-        } else if (std::strcmp(argv[i], "-q") == 0 || std::strcmp(argv[i], "--quiet") == 0) {
-            quiet = true;
-        } else if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("picadex-cli 0.1.0\n");
-            return 0;
-        } else {
-            return Usage(argv[0]);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(kOrganisationName);
+    QCoreApplication::setApplicationName(kApplicationName);
+
+    const cli::TParsedCommandLine parsed = cli::ParseCommandLine(QCoreApplication::arguments());
+    if (!parsed.options) return UsageError(parsed.error);
+    const cli::TCliOptions& options = *parsed.options;
+    if (options.help) {
+        std::fputs(qUtf8Printable(cli::UsageText()), stdout);
+        return kWritten;
+    }
+    if (options.version) {
+        std::printf("picadex-cli %s\n", PICADEX_VERSION);
+        return kWritten;
+    }
+
+    // Passwords are never read here: security secrets come from files, not the keyring.
+    std::unique_ptr<TSettingsSession> session;
+    if (!options.settingsFile.isEmpty()) {
+        if (!QFileInfo(options.settingsFile).isFile()) {
+            return UsageError(
+                QStringLiteral("--settings %1: no such file").arg(options.settingsFile));
         }
+        session = std::make_unique<TSettingsSession>(
+            TSettingsLocation::iniFile(options.settingsFile), nullptr);
+        session->load();
+    } else {
+        session = std::make_unique<TSettingsSession>(TSettingsLocation::native(), nullptr);
+        if (!options.defaults) session->load();
     }
-    if (output.empty()) return Usage(argv[0]);
-    pdf::TPDFDocument document;
-    document.NewDocumentTemplate();
-    if (!document.SaveToFile(output)) {
-        std::fprintf(stderr, "%s: cannot write the PDF file\n", output.c_str());
-        return 3;
+    if (const QString error = ApplyAssignments(*session, options.assignments); !error.isEmpty()) {
+        return UsageError(error);
     }
-    if (!quiet) std::printf("%s\n", output.c_str());
-    return 0;
+    if (options.lossless) {
+        session->application().hOutputtype = 0;
+        session->conversion().hNormalCompress = false;
+    }
+
+    const cli::TInputList inputs = cli::ExpandInputs(options.inputs);
+    QStringList images = inputs.images;
+    images << inputs.missing;  // reported by the build as failed images, with their reason
+    if (images.isEmpty()) {
+        std::fprintf(stderr, "picadex-cli: the inputs hold no images\n");
+        return kNothingWritten;
+    }
+
+    TBuildPdfbyImages job(images);
+    job.ApplySettings(session->conversion(), session->application());
+    cli::TCliProgress progress(static_cast<int>(images.size()), options.skipBad, options.quiet);
+    job.progress = &progress;
+
+    const bool split = !options.split.isEmpty();
+    QString target = options.output;
+    if (split) {
+        QDir().mkpath(options.outdir);
+        QString pattern = options.split;
+        if (!pattern.endsWith(".pdf", Qt::CaseInsensitive)) pattern += ".pdf";
+        target = QDir(options.outdir).filePath(pattern);
+    }
+    const TBuildResult result = job.Build(target, split);
+    if (result == TBuildResult::Cancelled) {
+        std::fprintf(stderr, "picadex-cli: nothing written%s\n",
+                     job.lastError.isEmpty() ? "" : qUtf8Printable(": " + job.lastError));
+        return kNothingWritten;
+    }
+    if (result == TBuildResult::SaveFailed) return kNothingWritten;
+    if (!options.quiet)
+        std::printf("%s\n", qUtf8Printable(split ? options.outdir : options.output));
+    return progress.skipped() > 0 ? kWrittenWithSkips : kWritten;
 }

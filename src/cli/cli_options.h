@@ -1,0 +1,35 @@
+// The command line of picadex-cli, parsed into options; usage errors name what is wrong.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace picadex::cli {
+
+struct TCliOptions {
+    QStringList inputs;
+    QString output;        // -o
+    QString split;         // --split PATTERN
+    QString outdir;        // --outdir DIR
+    QString settingsFile;  // --settings FILE
+    bool defaults = false;
+    bool lossless = false;
+    bool skipBad = false;
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+    std::vector<std::pair<QString, QString>> assignments;  // --set NAME=VALUE, in order
+};
+
+struct TParsedCommandLine {
+    std::optional<TCliOptions> options;
+    QString error;  // the usage error when options is empty
+};
+
+TParsedCommandLine ParseCommandLine(const QStringList& arguments);
+QString UsageText();
+
+}  // namespace picadex::cli

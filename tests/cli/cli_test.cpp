@@ -1,0 +1,100 @@
+// picadex-cli run as a program: files written, exit codes and messages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "test_tools.h"
+
+namespace {
+
+namespace test = pdf::test;
+
+test::ToolResult Cli(const std::string& arguments) {
+    return test::RunTool(std::string(PICADEX_CLI) + " --defaults " + arguments);
+}
+
+class Cli : public testing::Test {
+  protected:
+    void SetUp() override {
+        folder = test::TempFolder(testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+    void Image(const std::string& name, const std::string& arguments) {
+        ASSERT_TRUE(test::HaveTool("convert"));
+        ASSERT_EQ(test::RunTool("convert " + arguments + " '" + folder + "/" + name + "'").status,
+                  0);
+    }
+    std::string folder;
+};
+
+TEST_F(Cli, ConvertsTheSampleFolder) {
+    const test::ToolResult run = ::Cli("-o '" + folder + "/samples.pdf' '" + PICADEX_SAMPLES + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, folder + "/samples.pdf\n");
+    test::ExpectQpdfClean(folder + "/samples.pdf");
+    const test::ToolResult info = test::RunTool("pdfinfo '" + folder + "/samples.pdf'");
+    EXPECT_NE(info.output.find("Pages:           5"), std::string::npos) << info.output;
+}
+
+TEST_F(Cli, ExitCodesAndMessages) {
+    Image("a.png", "-size 20x20 xc:red");
+    test::WriteFile(folder + "/corrupt.jpg", "\xFF\xD8\xFF\xE0 not a jpeg");
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string message;
+        bool written;
+    };
+    const std::string a = "'" + folder + "/a.png'", out = "'" + folder + "/out.pdf'";
+    for (const Case& c :
+         {Case{a + " " + "'" + folder + "/missing.png' -o " + out, 3, "missing.png", false},
+          Case{a + " '" + folder + "/corrupt.jpg' -o " + out, 3, "corrupt.jpg", false},
+          Case{a + " '" + folder + "/corrupt.jpg' --skip-bad -o " + out, 1, "corrupt.jpg", true},
+          Case{a + " --set NoSuchSetting=1 -o " + out, 2, "--set NoSuchSetting: no such setting",
+               false},
+          Case{a + " --set LayoutPageNum=four -o " + out, 2, "\"four\" is not a valid value",
+               false},
+          Case{a + " -o '" + folder + "/no/such/folder/x.pdf'", 3, "cannot save file", false},
+          Case{a + " -o " + out, 0, "", true}}) {
+        std::filesystem::remove(folder + "/out.pdf");
+        const test::ToolResult run = ::Cli(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n"
+                                                                 << run.output;
+        EXPECT_EQ(std::filesystem::exists(folder + "/out.pdf"), c.written) << c.arguments;
+    }
+}
+
+TEST_F(Cli, SplitAndSettings) {
+    Image("a.jpg", "-size 20x20 xc:red");
+    Image("b.jpg", "-size 20x20 xc:blue");
+    const test::ToolResult run = ::Cli(
+        "-q --set pImagesize=false --set PageSize=A5 --split '{#:000}_{basename}' --outdir '" +
+        folder + "/split' '" + folder + "/a.jpg' '" + folder + "/b.jpg'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+    ASSERT_TRUE(std::filesystem::exists(folder + "/split/001_a.pdf"));
+    ASSERT_TRUE(std::filesystem::exists(folder + "/split/002_b.pdf"));
+    const test::ToolResult info = test::RunTool("pdfinfo '" + folder + "/split/002_b.pdf'");
+    EXPECT_NE(info.output.find("419.527 x 595.276 pts"), std::string::npos) << info.output;
+
+    test::WriteFile(folder + "/settings.ini",
+                    "[Setting]\nLayoutPageNum=2\npImagesize=0\nPageSize=A4\n");
+    const test::ToolResult fromFile =
+        test::RunTool(std::string(PICADEX_CLI) + " --settings '" + folder + "/settings.ini' -o '" +
+                      folder + "/two.pdf' '" + folder + "/a.jpg' '" + folder + "/b.jpg'");
+    ASSERT_EQ(fromFile.status, 0) << fromFile.output;
+    EXPECT_NE(test::RunTool("pdfinfo '" + folder + "/two.pdf'").output.find("Pages:           1"),
+              std::string::npos);
+}
+
+TEST_F(Cli, LosslessEmbedsJpegFilesUnchanged) {
+    Image("photo.jpg", "-size 64x48 plasma:fractal -quality 92");
+    const test::ToolResult run =
+        ::Cli("--lossless -o '" + folder + "/lossless.pdf' '" + folder + "/photo.jpg'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(
+        test::RunTool("pdfimages -all '" + folder + "/lossless.pdf' '" + folder + "/x'").status, 0);
+    EXPECT_EQ(test::ReadFile(folder + "/x-000.jpg"), test::ReadFile(folder + "/photo.jpg"));
+}
+
+}  // namespace
