@@ -150,3 +150,20 @@ TEST(Jpeg, QualityIsEstimatedFromTheFile) {
 
 }  // namespace
 }  // namespace picadex::imaging
+
+namespace picadex::imaging {
+namespace {
+
+TEST(Limits, A3ColourScanAt600DpiLoads) {
+    test::FixtureDir dir;
+    const QString path = dir.Convert("a3.jpg", {"-size", "7016x9921", "xc:skyblue", "-units",
+                                                "PixelsPerInch", "-density", "600"});
+    const Image image = LoadImageFile(path);
+    EXPECT_EQ(image.width(), 7016);
+    EXPECT_EQ(image.height(), 9921);
+    EXPECT_EQ(image.params().SamplesPerPixel, 3);
+    EXPECT_NEAR(image.params().DpiX, 600, 0.01);
+}
+
+}  // namespace
+}  // namespace picadex::imaging
