@@ -10,7 +10,8 @@ TPageList TVXCommon::ParsePageList(const QString& text, std::int64_t pageCount, 
         std::clamp<std::int64_t>(pageCount, 0, std::numeric_limits<std::int32_t>::max());
     TPageList list;
     auto append = [&](std::int64_t page) {
-        if (static_cast<std::int64_t>(list.size()) < kMaxListedPages) list.push_back(static_cast<std::int32_t>(page));
+        if (static_cast<std::int64_t>(list.size()) < kMaxListedPages)
+            list.push_back(static_cast<std::int32_t>(page));
     };
     if (text.trimmed().toUpper() == "ALL") {
         for (std::int64_t page = 1; page <= count; ++page) append(page);
@@ -26,7 +27,8 @@ TPageList TVXCommon::ParsePageList(const QString& text, std::int64_t pageCount, 
             if (i >= kept.size() || !kept[i].isDigit()) return false;
             value = 0;
             for (; i < kept.size() && kept[i].isDigit(); ++i) {
-                value = std::min<std::int64_t>(value * 10 + kept[i].digitValue(), std::numeric_limits<std::int32_t>::max());
+                value = std::min<std::int64_t>(value * 10 + kept[i].digitValue(),
+                                               std::numeric_limits<std::int32_t>::max());
             }
             return true;
         };
@@ -37,7 +39,8 @@ TPageList TVXCommon::ParsePageList(const QString& text, std::int64_t pageCount, 
                 std::int64_t end = 0;
                 if (!readNumber(end) || end <= 0) continue;
                 const std::int64_t last = list.empty() ? 0 : list.back();
-                for (std::int64_t page = last + 1; page <= std::min(end, count); ++page) append(page);
+                for (std::int64_t page = last + 1; page <= std::min(end, count); ++page)
+                    append(page);
             } else if (kept[i] == ',') {
                 ++i;
             } else if (readNumber(value)) {
@@ -49,7 +52,8 @@ TPageList TVXCommon::ParsePageList(const QString& text, std::int64_t pageCount, 
     TPageList sorted = list;
     std::sort(sorted.begin(), sorted.end());
     TPageList inverted;
-    for (std::int64_t page = 1; page <= count && static_cast<std::int64_t>(inverted.size()) < kMaxListedPages; ++page) {
+    for (std::int64_t page = 1;
+         page <= count && static_cast<std::int64_t>(inverted.size()) < kMaxListedPages; ++page) {
         if (!std::binary_search(sorted.begin(), sorted.end(), static_cast<std::int32_t>(page))) {
             inverted.push_back(static_cast<std::int32_t>(page));
         }

@@ -10,7 +10,7 @@ namespace picadex {
 using TPageList = std::vector<std::int32_t>;
 
 class TVXCommon {
-public:
+  public:
     // Pages named by `text` among 1..pageCount, in the order written (duplicates stay); with
     // `invert`, the pages not named, ascending. Lists longer than kMaxListedPages are cut there,
     // so a huge page count never allocates more than that.

@@ -9,7 +9,9 @@
 namespace picadex {
 
 int TVXProperties::Apply(pdf::TVellix& engine, const TVXMacro* macro) const {
-    auto text = [&](const QString& value) { return (macro ? macro->Expand(value) : value).toStdString(); };
+    auto text = [&](const QString& value) {
+        return (macro ? macro->Expand(value) : value).toStdString();
+    };
     engine.SetInformation(1, text(Author));
     engine.SetInformation(2, text(Title));
     engine.SetInformation(3, text(Subject));
@@ -54,7 +56,8 @@ bool TmVXLayout::Apply(pdf::TVellix& engine) const {
     return true;
 }
 
-TVXPlugin::TOpenResult TVXPlugin::OpenPdf(pdf::TVellix& engine, const QString& file, const QString& password) {
+TVXPlugin::TOpenResult TVXPlugin::OpenPdf(pdf::TVellix& engine, const QString& file,
+                                          const QString& password) {
     if (engine.LoadFromFile(QFile::encodeName(file).toStdString(), password.toStdString()) != 1) {
         return CannotLoad;
     }

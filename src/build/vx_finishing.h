@@ -13,7 +13,7 @@ namespace picadex {
 class TVXMacro;
 
 class TVXProperties {
-public:
+  public:
     QString Title, Subject, Author, Keywords, Creator, Producer;
 
     // Writes the six entries into the selected document, each expanded with `macro` first when
@@ -23,7 +23,7 @@ public:
 };
 
 class TmVXLayout {
-public:
+  public:
     int pageMode = 0;   // 0 page only, 1 bookmark panel, 2 thumbnail panel
     int zoomIndex = 0;  // 0..11, see ZoomValue
     int openPage = 1;
@@ -36,7 +36,7 @@ public:
 };
 
 class TVXPlugin {
-public:
+  public:
     enum TOpenResult { Opened = 0, CannotLoad = 1, PasswordNotAccepted = 2, CannotDecrypt = 3 };
     // Loads `file` into the engine and removes its protection with `password`.
     static TOpenResult OpenPdf(pdf::TVellix& engine, const QString& file, const QString& password);
