@@ -6,6 +6,7 @@
 #include "pdf/page_tree.h"
 #include "pdf/parser.h"
 #include "pdf/random_bytes.h"
+#include "pdf/security.h"
 
 namespace pdf {
 namespace {
@@ -25,7 +26,8 @@ std::string ObjectHeader(std::int32_t number, std::int32_t generation) {
 
 }  // namespace
 
-TPDFDocument::TPDFDocument(const Limits& limits) : limits_(&limits), structure_(limits) {
+TPDFDocument::TPDFDocument(const Limits& limits)
+    : limits_(&limits), structure_(limits), security_(std::make_unique<TPDFSecurity>()) {
     BindCallbacks();
     trailer_ = structure_.NewDictionary();
     pageTree_ = std::make_unique<TPDFPageTree>(*this);
@@ -59,6 +61,8 @@ void TPDFDocument::Reset() {
     fileBytes.clear();
     version.clear();
     linearized = false;
+    loadEntry = nullptr;
+    security_ = std::make_unique<TPDFSecurity>();
     trailer_ = structure_.NewDictionary();
     pageTree_ = std::make_unique<TPDFPageTree>(*this);
 }
@@ -135,6 +139,22 @@ TPDFIndObj* TPDFDocument::FindEntry(std::int32_t number, std::int32_t generation
     return found->second;
 }
 
+TPDFIndObj* TPDFDocument::AddLoadedEntry(std::int32_t number, std::int32_t generation) {
+    if (number < 1 || number > limits_->maxObjectNumber || byNumber_.count(number)) return nullptr;
+    auto entry = std::make_unique<TPDFIndObj>();
+    entry->document = this;
+    entry->number = number;
+    entry->generation = generation;
+    highest_ = std::max(highest_, number);
+    byNumber_[number] = entry.get();
+    table_.push_back(std::move(entry));
+    return table_.back().get();
+}
+
+void TPDFDocument::ReserveNumbers(std::int32_t number) {
+    highest_ = std::max(highest_, std::min(number, limits_->maxObjectNumber));
+}
+
 TPDFObject* TPDFDocument::Resolve(std::int32_t number, std::int32_t generation) {
     TPDFIndObj* entry = FindEntry(number, generation);
     if (!entry) return nullptr;
@@ -207,9 +227,13 @@ bool TPDFDocument::WriteEntry(ByteSink& sink, TPDFIndObj& entry,
                               std::vector<std::uint64_t>& offsets,
                               std::vector<std::int32_t>& generations, std::vector<bool>& inUse) {
     std::string text;
-    if (entry.frozen) {
+    // Objects are clear in memory; encryption happens here, on the way out. Source bytes are
+    // copied only when they are protected exactly as the output is.
+    const bool encrypting = security_->writeEncrypted();
+    if (entry.frozen && !encrypting) {
         text = entry.frozenText;
-    } else if (!entry.inMemory && !entry.compressed) {
+    } else if (!entry.inMemory && !entry.compressed && !entry.frozen &&
+               security_->RawCopyAllowed()) {
         if (entry.fileOffset > fileBytes.size() ||
             entry.fileLength > fileBytes.size() - entry.fileOffset)
             return false;
@@ -220,7 +244,10 @@ bool TPDFDocument::WriteEntry(ByteSink& sink, TPDFIndObj& entry,
         if (!object) return false;            // an object we could not read must not become "free"
         if (object->released()) return true;  // dropped on purpose: stays a free entry
         text = ObjectHeader(entry.number, entry.generation);
-        if (!object->AppendText(text)) return false;
+        const bool clear = !encrypting || security_->IsEncryptionDictionary(entry.number);
+        if (clear ? !object->AppendText(text)
+                  : !security_->AppendEncrypted(*object, entry.number, entry.generation, text))
+            return false;
         if (text.back() != '\n') text += '\n';
         text += "endobj\n";
     }

@@ -6,11 +6,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "pdf/byte_sink.h"
 #include "pdf/data_source.h"
+#include "pdf/loader_status.h"
 #include "pdf/structure.h"
 
 namespace pdf {
@@ -18,6 +20,7 @@ namespace pdf {
 class TPDFDocument;
 class TPDFPageTree;
 class TPDFImage;
+class TPDFSecurity;
 
 // One indirect object of a document.
 struct TPDFIndObj {
@@ -53,6 +56,8 @@ class TPDFDocument {
 
     // Frees every object and starts empty: no objects, an empty trailer, no page tree root.
     void Reset();
+    // Loads an existing file (loader.h); on failure the document is empty again.
+    LoadStatus LoadFromBytes(std::string bytes, std::string_view password = {});
     // The skeleton of a new one-page document (page tree, page, catalogue, information
     // dictionary, file identifier), with page 1 selected.
     void NewDocumentTemplate();
@@ -63,6 +68,11 @@ class TPDFDocument {
     // A new reference to `object`, registering it first when it is direct; nullptr on failure.
     TPDFIndRef* ReferenceTo(TPDFObject* object);
     TPDFIndObj* FindEntry(std::int32_t number, std::int32_t generation);
+    // An entry of a loaded file, numbered as there and not yet in memory; nullptr when the
+    // number is out of range or taken.
+    TPDFIndObj* AddLoadedEntry(std::int32_t number, std::int32_t generation);
+    // New objects are numbered above `number` from now on.
+    void ReserveNumbers(std::int32_t number);
     // The object with that number, brought into memory on first use; nullptr when unknown.
     TPDFObject* Resolve(std::int32_t number, std::int32_t generation);
     // Brings every object into memory.
@@ -102,6 +112,8 @@ class TPDFDocument {
     std::function<TPDFObject*(TPDFIndObj&)> loadEntry;
 
     const Limits& limits() const { return *limits_; }
+    // The standard security handler state: how the source file and the output are protected.
+    TPDFSecurity& security() { return *security_; }
 
     // Image resources of this document, in the order they were added.
     std::vector<std::unique_ptr<TPDFImage>> images;
@@ -123,6 +135,7 @@ class TPDFDocument {
     TPDFDictionary* trailer_ = nullptr;
     std::unique_ptr<TPDFPageTree> pageTree_;
     std::unique_ptr<SpillFile> spill_;
+    std::unique_ptr<TPDFSecurity> security_;
 };
 
 }  // namespace pdf

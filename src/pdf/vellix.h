@@ -47,6 +47,25 @@ class TVellix {
     int LoadFromFile(const std::string& path, const std::string& password = {});
     int LoadFromString(std::string bytes, const std::string& password = {});
 
+    // ---- loading results and security (standard handler, RC4 40 and 128 bits) ----
+    // Why the last load failed: 0 loaded, 1 cannot load, 2 password not accepted, 3 encrypted
+    // with a handler this engine cannot decrypt.
+    int LastLoadResult() const { return lastLoadResult_; }
+    // Eight flags (1 allows) in the order print, copy, change, annotate, fill forms,
+    // accessibility, assemble, high-quality print, with a check byte.
+    static int Permissions(int print, int copy, int change, int annotate, int fillForms,
+                           int accessibility, int assemble, int highQualityPrint);
+    // Passwords are UTF-8; a character PDFDocEncoding lacks is refused (code 105).
+    int Encrypt(const std::string& ownerPassword, const std::string& userPassword, int strength,
+                int permissions);
+    int Encrypted();
+    int EncryptionStrength();
+    int Unencrypt();
+    int SetPassword(const std::string& password);
+    int SecurityInfo(int item);
+    static constexpr int kEncryptPasswordNotEncodable = 105;
+    // ---- end of loading results and security ----
+
     // Saving.
     int SaveToFile(const std::string& path);
     std::string SaveToString();
@@ -160,6 +179,7 @@ class TVellix {
     TPDFImage* selectedImage_ = nullptr;
     std::string lastImageError_;
     int lastError_ = kNoError;
+    int lastLoadResult_ = 0;  // loading results and security
     std::string temporaryFolder_;
 };
 

@@ -4,13 +4,25 @@
 
 namespace pdf {
 
-// Until the document loader exists, existing files cannot be opened.
-int TVellix::LoadFromString(std::string, const std::string&) {
+int TVellix::LoadFromString(std::string bytes, const std::string& password) {
     lastError_ = kNoError;
-    return 0;
+    lastLoadResult_ = static_cast<int>(LoadStatus::kCannotLoad);
+    try {
+        auto document = std::make_unique<TPDFDocument>();
+        const LoadStatus status = document->LoadFromBytes(std::move(bytes), password);
+        lastLoadResult_ = static_cast<int>(status);
+        if (status != LoadStatus::kLoaded) return 0;
+        documents_.push_back(std::move(document));
+        selected_ = documents_.back().get();
+        selectedImage_ = nullptr;
+        return 1;
+    } catch (...) {
+        return 0;
+    }
 }
 
 int TVellix::LoadFromFile(const std::string& path, const std::string& password) {
+    lastLoadResult_ = static_cast<int>(LoadStatus::kCannotLoad);
     ReadFileResult file = ReadWholeFile(path);
     if (!file.ok) return 0;
     return LoadFromString(std::move(file.bytes), password);

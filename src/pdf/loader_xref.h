@@ -1,0 +1,46 @@
+// Reading a file's cross-reference information: classic tables, cross-reference streams and
+// hybrid files, following "Prev" and "XRefStm" with every count and chain bounded.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "pdf/limits.h"
+
+namespace pdf {
+
+struct XrefEntry {
+    std::int32_t number = 0;
+    std::int32_t generation = 0;
+    std::uint64_t offset = 0;  // of the object header (0 for compressed entries)
+    bool compressed = false;
+    std::int32_t objectStream = 0;
+    std::int32_t index = 0;
+};
+
+struct XrefData {
+    // One entry per object number; the newest section's entry wins.
+    std::unordered_map<std::int32_t, XrefEntry> entries;
+    // Offsets where an object's text certainly ends: sections read and every object offset any
+    // section named, superseded ones included.
+    std::vector<std::uint64_t> boundaries;
+    // Where the newest trailer dictionary's text starts.
+    std::size_t trailerPosition = 0;
+    // Cross-reference stream objects (number, offset): they describe the source file only.
+    std::vector<std::pair<std::int32_t, std::uint64_t>> xrefStreams;
+    // The highest object number any section named.
+    std::int32_t highestNumber = 0;
+};
+
+// The offset "startxref" names; nullopt when none can be found.
+std::optional<std::uint64_t> FindStartXref(std::string_view file);
+
+// Reads the sections from `start` on. False when the first section or a "Prev" section cannot
+// be read, or a bound is exceeded.
+bool ReadCrossReferences(std::string_view file, std::uint64_t start, const Limits& limits,
+                         XrefData& data);
+
+}  // namespace pdf
