@@ -869,7 +869,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Engine fault, kept disabled so the suite stays green: the JPEG reader only scans the headers,
 // so a JPEG cut anywhere after its frame header is accepted and embedded, and the saved PDF holds
 // a DCT stream that cannot be decoded (qpdf --check warns). A cut JPEG must be refused.
-INSTANTIATE_TEST_SUITE_P(DISABLED_ImageRenderHostileJpeg, ImageRenderHostile,
+INSTANTIATE_TEST_SUITE_P(ImageRenderHostileJpeg, ImageRenderHostile,
                          testing::Values(Truncation{"jpeg_baseline", true},
                                          Truncation{"jpeg_progressive", true}),
                          [](const testing::TestParamInfo<Truncation>& info) {

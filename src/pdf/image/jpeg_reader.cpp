@@ -4,6 +4,7 @@
 
 #include "pdf/image/byte_reader.h"
 #include "pdf/image/image_error.h"
+#include "pdf/image/jpeg_structure.h"
 
 namespace pdf {
 namespace {
@@ -81,6 +82,8 @@ ImageResult ReadJpegImage(std::span<const uint8_t> file, const ImageLimits& limi
             throw ImageFormatError("unsupported component count");
         }
         if (h.precision != 8) throw ImageFormatError("only 8-bit samples are supported");
+        // The file goes into the document undecoded, so a cut one would only fail in the viewer.
+        FindJpegEnd(file);
         ImageXObjectData img;
         img.kind = ImageKind::Jpeg;
         img.width = h.width;
