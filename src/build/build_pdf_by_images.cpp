@@ -7,6 +7,7 @@
 #include "build/build_progress.h"
 #include "build/vx_macro.h"
 #include "imaging/apply_image.h"
+#include "imaging/format_detection.h"
 #include "imaging/type_codes.h"
 #include "pdf/vellix.h"
 #include "settings/imageto_pdf_settings.h"
@@ -222,10 +223,28 @@ TBuildResult TBuildPdfbyImages::Build(const QString& output, bool split) {
         prepareImage = [this](const QString& path) {
             static const TImagetoPdfSettings defaults;
             const TImagetoPdfSettings& settings = settings_ ? *settings_ : defaults;
+            TBuildImage image;
+            // Nothing would change a file the engine reads itself: only its first bytes are
+            // looked at, and the engine's own reader checks the rest.
+            const bool edits = flipHorizontal || flipVertical || grayscale || negative || convertBW;
+            const bool compress = smallOutput ? settings.hSmallCompress : settings.hNormalCompress;
+            if (!edits && !compress && !smallOutput) {
+                QFile file(path);
+                if (file.open(QIODevice::ReadOnly)) {
+                    const QByteArray head = file.read(4096);
+                    const int code = imaging::DetectTypeCode(
+                        std::span(reinterpret_cast<const std::uint8_t*>(head.constData()),
+                                  head.size()),
+                        QFileInfo(path).suffix().toLower().toStdString());
+                    if (imaging::IsEngineType(code)) {
+                        image.typeCode = code;
+                        return image;
+                    }
+                }
+            }
             TPreparedImage prepared =
                 TApplyImage::PrepareImage(path, settings, smallOutput, flipHorizontal, flipVertical,
                                           grayscale, negative, convertBW, bwThreshold);
-            TBuildImage image;
             image.typeCode = prepared.TypeCode;
             image.changed = prepared.Changed;
             if (prepared.Changed || !imaging::IsEngineType(prepared.TypeCode)) {

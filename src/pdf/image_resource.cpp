@@ -87,10 +87,12 @@ void SetDecodeParms(TPDFStructure& s, TPDFDictionary& d, const std::vector<Decod
     }
 }
 
-// The image XObject of one picture (or strip) in the key order of its kind.
+// The image XObject of one picture (or strip) in the key order of its kind. With `external`,
+// the stream's bytes are read from it at the save instead of `data`.
 TPDFStream* MakeImageXObject(TPDFDocument& document, const ImageXObjectData& image,
                              std::uint32_t height, const std::vector<DecodeParam>& decodeParms,
-                             std::string data, bool compress) {
+                             std::string data, bool compress,
+                             std::shared_ptr<DataSource> external = nullptr) {
     TPDFStructure& s = document.structure();
     TPDFStream* stream = s.NewStream();
     TPDFDictionary& d = stream->dictionary();
@@ -114,12 +116,16 @@ TPDFStream* MakeImageXObject(TPDFDocument& document, const ImageXObjectData& ima
     if (!packBits) SetFilter(s, d, image.filter, flate);
     SetDecodeParms(s, d, decodeParms, flate, !image.filter.empty());
     if (image.kind != ImageKind::Jpeg) decode();
-    if (flate) {
-        std::optional<std::string> packed = FlateEncode(data);
-        if (!packed) return nullptr;
-        data = std::move(*packed);
+    if (external) {
+        stream->SetExternalData(std::move(external));
+    } else {
+        if (flate) {
+            std::optional<std::string> packed = FlateEncode(data);
+            if (!packed) return nullptr;
+            data = std::move(*packed);
+        }
+        StoreData(document, stream, std::move(data));
     }
-    StoreData(document, stream, std::move(data));
     if (!document.AddIndirect(stream)) return nullptr;
     return stream;
 }
@@ -176,13 +182,13 @@ AddImageResult AddImage(TPDFDocument& document, std::span<const std::uint8_t> by
     if (!data.strips.empty()) {
         xobject = MakeStripForm(document, data, compress);
     } else {
-        std::string samples = Bytes(data.data);
+        // A JPEG added from a file is embedded from that file at the save, never held here.
+        const bool fromFile =
+            data.kind == ImageKind::Jpeg && source && source->Length() == bytes.size();
+        std::string samples = fromFile ? std::string() : Bytes(data.data);
         std::vector<std::uint8_t>().swap(data.data);
         xobject = MakeImageXObject(document, data, data.height, data.decodeParms,
-                                   std::move(samples), compress);
-        if (xobject && data.kind == ImageKind::Jpeg && source && source->Length() == bytes.size()) {
-            xobject->SetExternalData(source);  // the file itself is embedded at the save
-        }
+                                   std::move(samples), compress, fromFile ? source : nullptr);
     }
     if (!xobject) {
         result.error = "the image could not be stored";
