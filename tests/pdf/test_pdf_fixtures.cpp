@@ -39,12 +39,14 @@ std::string MustRun(const std::string& tool, const std::string& commandLine) {
     return result.output;
 }
 
-std::string RenderPage(const std::string& pdfPath, int page, const std::string& folder) {
+std::string RenderPage(const std::string& pdfPath, int page, const std::string& folder,
+                       const std::string& userPassword) {
     const std::string prefix = folder + "/render";
     const std::string n = std::to_string(page);
     std::remove((prefix + ".ppm").c_str());
-    MustRun("pdftoppm", "pdftoppm -r 36 -f " + n + " -l " + n + " -singlefile " + Quote(pdfPath) +
-                            " " + Quote(prefix));
+    const std::string password = userPassword.empty() ? "" : "-upw " + Quote(userPassword) + " ";
+    MustRun("pdftoppm", "pdftoppm -r 36 -f " + n + " -l " + n + " -singlefile " + password +
+                            Quote(pdfPath) + " " + Quote(prefix));
     return ReadFile(prefix + ".ppm");
 }
 

@@ -18,7 +18,8 @@ std::string MustRun(const std::string& tool, const std::string& commandLine);
 std::string Quote(const std::string& path);
 
 // The binary PPM bytes of page `page` (1-based) rendered at 36 dpi; empty when it fails.
-std::string RenderPage(const std::string& pdfPath, int page, const std::string& folder);
+std::string RenderPage(const std::string& pdfPath, int page, const std::string& folder,
+                       const std::string& userPassword = {});
 // The number of pages qpdf counts.
 int QpdfPageCount(const std::string& path, const std::string& password = {});
 
