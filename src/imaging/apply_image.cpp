@@ -10,6 +10,7 @@
 #include "imaging/image_loader.h"
 #include "imaging/image_operations.h"
 #include "imaging/image_writer.h"
+#include "imaging/jpeg_recompress.h"
 #include "imaging/type_codes.h"
 #include "settings/imageto_pdf_settings.h"
 #include "settings/security_set.h"
@@ -110,6 +111,16 @@ TPreparedImage TApplyImage::PrepareImage(const QString& path, const TImagetoPdfS
         const ImageInfo info = ProbeImage(bytes, LoadOptions{ext, 0});
         if (!o.SmallOutput || !AboveLimit(info.Params.DpiX, maxDpi)) {
             return PassThrough(path, loadedType);
+        }
+    }
+
+    // A JPEG whose only change is its quality is re-encoded directly by libjpeg.
+    if (loadedType == kTypeJpeg && !pixelEdits && compress &&
+        (!o.SmallOutput ||
+         !AboveLimit(ProbeImage(bytes, LoadOptions{ext, 0}).Params.DpiX, maxDpi))) {
+        const int quality = o.SmallOutput ? settings.hJpegQ : settings.hNormalJpegQ;
+        if (std::optional<std::vector<uint8_t>> recompressed = RecompressJpeg(bytes, quality)) {
+            return FromBytes(*recompressed, kTypeJpeg, Image());
         }
     }
 
