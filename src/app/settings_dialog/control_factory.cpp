@@ -64,6 +64,16 @@ QLabel* BuddyLabel(const char* name, const QString& caption, QWidget* buddy, QWi
     return label;
 }
 
+QWidget* LeftAligned(QWidget* control, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    control->setParent(row);
+    layout->addWidget(control);
+    layout->addStretch();
+    return row;
+}
+
 TSliderPair NamedSliderPair(const char* sliderName, const char* spinName, int minimum, int maximum,
                             QWidget* parent) {
     auto* row = new QWidget(parent);

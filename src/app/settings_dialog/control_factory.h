@@ -26,6 +26,9 @@ QSlider* NamedSlider(const char* name, int minimum, int maximum, QWidget* parent
 // A label whose mnemonic focuses `buddy`.
 QLabel* BuddyLabel(const char* name, const QString& caption, QWidget* buddy, QWidget* parent);
 
+// `control` at its natural width at the start of a row of `parent`.
+QWidget* LeftAligned(QWidget* control, QWidget* parent);
+
 // A slider and a spin box that show one value; the spin box is named `spinName`.
 struct TSliderPair {
     QSlider* slider;

@@ -11,6 +11,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/settings_dialog/status_icons.h"
 
 namespace picadex {
@@ -166,6 +168,15 @@ void TFrmOptions::buildControls() {
     }
     summaryGrid->setColumnStretch(1, 1);
     summaryGrid->setRowStretch(kSummaryRows, 1);
+
+    // The edits of both groups start at one line.
+    int labelWidth = 0;
+    for (QLabel* label : {openPasswordLabel_, permitPasswordLabel_, printLabel_, changesLabel_}) {
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    }
+    for (QLabel* label : {openPasswordLabel_, permitPasswordLabel_, printLabel_, changesLabel_}) {
+        label->setMinimumWidth(labelWidth);
+    }
 
     auto* left = new QVBoxLayout;
     left->addWidget(addSecurity_);

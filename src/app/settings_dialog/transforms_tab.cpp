@@ -156,7 +156,8 @@ void TTransformsTab::buildControls() {
         BuddyLabel("lblSmallJpegQ", QStringLiteral("&JEPG Quality:"), smallJpegQ_, smallPanel_),
         smallQualityRow_);
     smallForm->addRow(
-        BuddyLabel("lblMaxDpi", QStringLiteral("&DPI More than"), maxDpi_, smallPanel_), maxDpi_);
+        BuddyLabel("lblMaxDpi", QStringLiteral("&DPI More than"), maxDpi_, smallPanel_),
+        LeftAligned(maxDpi_, smallPanel_));
     smallForm->addRow(BuddyLabel("lblResampleFilter", QStringLiteral("Resample&Filter"),
                                  resampleFilter_, smallPanel_),
                       resampleFilter_);

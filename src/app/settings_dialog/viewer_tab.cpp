@@ -48,7 +48,7 @@ TViewerTab::TViewerTab(QWidget* parent) : TSettingsTab(parent) {
                  magnification_);
     form->addRow(
         BuddyLabel("lblOpenPage", QStringLiteral("Open to page &number:"), openPage_, openGroup),
-        openPage_);
+        LeftAligned(openPage_, openGroup));
 
     auto* windowGroup = new QGroupBox(QStringLiteral("Window Options"), this);
     windowGroup->setObjectName(QStringLiteral("gbWindowOptions"));
