@@ -1008,7 +1008,7 @@ TEST(ImageRenderHostileFiles, ClaimsBeyondTheirBytesAreRefusedCheaply) {
 // Engine fault, kept disabled so the suite stays green: each of these 40-byte to 1 KB files costs
 // 0.5 to 1.7 GB (the BMP run-length decoder, the TIFF strip padding and the GIF logical screen
 // allocate the whole claimed picture, then its RGB copy, before anything limits them).
-TEST(ImageRenderHostileFiles, DISABLED_SmallFilesClaimingHugePicturesCostLittleMemory) {
+TEST(ImageRenderHostileFiles, SmallFilesClaimingHugePicturesCostLittleMemory) {
     const std::string folder = test::TempFolder("ImageRenderHostileFilesMemory");
     const Crafted cases[] = {
         // Just an end-of-bitmap code: every pixel left at colour 0.

@@ -109,13 +109,16 @@ std::vector<Rgb> ReadPalette(ByteReader& in, const Header& h, uint64_t at) {
     return palette;
 }
 
-// Palette indexes of a run-length coded image, rows in file order (bottom-up).
-std::vector<uint8_t> DecodeRle(ByteReader& in, const Header& h, uint32_t w, uint32_t height) {
+// Palette indexes of a run-length coded image, put straight into their top-to-bottom rows
+// (`rowOf` maps a file row, bottom-up, to its place). Pixels no code reaches stay at index 0.
+template <class RowOf>
+std::vector<uint8_t> DecodeRle(ByteReader& in, const Header& h, uint32_t w, uint32_t height,
+                               RowOf rowOf) {
     std::vector<uint8_t> index(size_t{w} * height, 0);
     bool four = h.compression == kRle4;
     uint64_t x = 0, y = 0;
     auto put = [&](uint8_t v) {
-        if (x < w && y < height) index[y * w + x] = v;
+        if (x < w && y < height) index[size_t{rowOf(static_cast<uint32_t>(y))} * w + x] = v;
         ++x;
     };
     while (y < height && in.remaining() >= 2) {
@@ -233,12 +236,14 @@ DecodedBitmap DecodeBmp(std::span<const uint8_t> file, const ImageLimits& limits
     auto rowOf = [&](uint32_t fileRow) { return h.topDown ? fileRow : height - 1 - fileRow; };
 
     if (rle) {
-        std::vector<uint8_t> fileOrder = DecodeRle(in, h, w, height);
-        std::vector<uint8_t> index(fileOrder.size());
-        for (uint32_t r = 0; r < height; ++r) {
-            std::memcpy(&index[size_t{rowOf(r)} * w], &fileOrder[size_t{r} * w], w);
+        // Two bytes of codes paint at most 255 pixels. End-of-line, delta and end-of-bitmap codes
+        // leave pixels unpainted, so a few bytes could claim any size: only a fixed area beyond
+        // what the data can paint is allowed, and memory follows the file's size.
+        const uint64_t paintable = kRlePixelsPerByte * in.remaining() + limits.maxUnpaintedPixels;
+        if (uint64_t{w} * height > paintable) {
+            throw ImageFormatError("run-length data too short for the image size");
         }
-        return FromIndexes(std::move(index), palette, h.bitCount, w, height);
+        return FromIndexes(DecodeRle(in, h, w, height, rowOf), palette, h.bitCount, w, height);
     }
 
     uint64_t stride = (uint64_t{w} * h.bitCount + 31) / 32 * 4;

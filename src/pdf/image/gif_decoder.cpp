@@ -1,5 +1,6 @@
 #include "pdf/image/gif_decoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -41,6 +42,27 @@ std::vector<uint8_t> ReadSubBlocks(ByteReader& in, bool& truncated) {
     return data;
 }
 
+// Skips the data sub-blocks as ReadSubBlocks reads them; returns how many data bytes they hold.
+uint64_t SkipSubBlocks(ByteReader& in, bool& truncated) {
+    uint64_t total = 0;
+    while (true) {
+        if (in.atEnd()) {
+            truncated = true;
+            break;
+        }
+        uint8_t size = in.u8();
+        if (size == 0) break;
+        size_t take = std::min<size_t>(size, in.remaining());
+        in.skip(take);
+        total += take;
+        if (take < size) {
+            truncated = true;
+            break;
+        }
+    }
+    return total;
+}
+
 // File row order of an interlaced block: passes from rows 0, 4, 2, 1 with steps 8, 8, 4, 2.
 std::vector<uint32_t> RowOrder(uint32_t height, bool interlaced) {
     std::vector<uint32_t> rows;
@@ -56,34 +78,42 @@ std::vector<uint32_t> RowOrder(uint32_t height, bool interlaced) {
     return rows;
 }
 
-}  // namespace
+// One image block, located but not yet decoded.
+struct ImageBlock {
+    uint32_t left = 0, top = 0, width = 0, height = 0;
+    bool interlaced = false;
+    ColorTable table;
+    TPDFLZWDecompressor::Settings settings;
+    size_t dataAt = 0;       // offset of its first data sub-block
+    uint64_t dataBytes = 0;  // LZW bytes in its sub-blocks
+    int transparent = -1;
+};
 
-DecodedBitmap TPDFGIFDecoder::Decode(std::span<const uint8_t> file) const {
+struct GifLayout {
+    uint32_t width = 0, height = 0;
+    uint8_t background[3] = {0, 0, 0};
+    std::vector<ImageBlock> blocks;
+    bool usesTransparency = false;
+};
+
+// Walks the file's blocks without decoding any pixels.
+GifLayout ReadLayout(std::span<const uint8_t> file, const ImageLimits& limits) {
     ByteReader in(file, ByteOrder::LittleEndian);
     auto sig = in.bytes(6);
     if (std::memcmp(sig.data(), "GIF87a", 6) != 0 && std::memcmp(sig.data(), "GIF89a", 6) != 0) {
         throw ImageFormatError("no GIF signature");
     }
-    const uint32_t width = in.u16(), height = in.u16();
+    GifLayout layout;
+    layout.width = in.u16();
+    layout.height = in.u16();
     const uint8_t packed = in.u8(), background = in.u8();
     in.skip(1);
-    CheckImageSize(width, height, limits_);
+    CheckImageSize(layout.width, layout.height, limits);
     const ColorTable global = ReadTable(in, packed);
-    uint8_t bg[3] = {0, 0, 0};
-    if (background < global.size()) std::memcpy(bg, &global.rgb[background * 3u], 3);
+    if (background < global.size()) std::memcpy(layout.background, &global.rgb[background * 3u], 3);
 
-    DecodedBitmap out;
-    out.width = width;
-    out.height = height;
-    out.format = DecodedBitmap::Format::Rgb24;
-    out.samples.resize(size_t{width} * height * 3);
-    for (size_t i = 0; i < out.samples.size(); i += 3) std::memcpy(&out.samples[i], bg, 3);
-    std::vector<uint8_t> painted(size_t{width} * height, 0);
-    bool usesTransparency = false;
     int transparent = -1;
-    uint32_t blocks = 0;
     bool truncated = false;
-
     while (!truncated && !in.atEnd()) {
         uint8_t introducer = in.u8();
         if (introducer == 0x3B) break;
@@ -93,38 +123,90 @@ DecodedBitmap TPDFGIFDecoder::Decode(std::span<const uint8_t> file) const {
             std::vector<uint8_t> ext = ReadSubBlocks(in, truncated);
             if (label == 0xF9 && ext.size() >= 4) {
                 transparent = (ext[0] & 1) ? ext[3] : -1;
-                if (transparent >= 0) usesTransparency = true;
+                if (transparent >= 0) layout.usesTransparency = true;
             }
             continue;
         }
         if (introducer != 0x2C) {
-            if (blocks == 0) throw ImageFormatError("unexpected block type");
+            if (layout.blocks.empty()) throw ImageFormatError("unexpected block type");
             break;  // trailing garbage after a picture
         }
-        if (++blocks > limits_.maxGifBlocks) break;
-        const uint32_t left = in.u16(), top = in.u16(), bw = in.u16(), bh = in.u16();
+        if (layout.blocks.size() >= limits.maxGifBlocks) break;
+        ImageBlock b;
+        b.left = in.u16();
+        b.top = in.u16();
+        b.width = in.u16();
+        b.height = in.u16();
         const uint8_t flags = in.u8();
+        b.interlaced = (flags & 0x40) != 0;
         const ColorTable local = ReadTable(in, flags);
-        const ColorTable& table = (flags & 0x80) ? local : global;
-        if (table.size() == 0) throw ImageFormatError("image block without a colour table");
-        auto settings = TPDFLZWDecompressor::Gif(in.u8());
-        std::vector<uint8_t> data = ReadSubBlocks(in, truncated);
-        if (bw == 0 || bh == 0) continue;
-        CheckImageSize(bw, bh, limits_);
-        std::vector<uint8_t> index = TPDFLZWDecompressor(settings).Decode(data, uint64_t{bw} * bh);
-        std::vector<uint32_t> rows = RowOrder(bh, (flags & 0x40) != 0);
-        for (size_t i = 0; i < index.size(); ++i) {
-            const uint64_t x = left + i % bw, y = top + uint64_t{rows[i / bw]};
-            if (x >= width || y >= height || index[i] == transparent) continue;
-            const size_t at = static_cast<size_t>(y * width + x);
-            const uint8_t* colour = index[i] < table.size() ? &table.rgb[index[i] * 3u] : bg;
-            std::memcpy(&out.samples[at * 3], colour, 3);
-            painted[at] = 255;
-        }
+        b.table = (flags & 0x80) ? local : global;
+        if (b.table.size() == 0) throw ImageFormatError("image block without a colour table");
+        b.settings = TPDFLZWDecompressor::Gif(in.u8());
+        b.dataAt = in.position();
+        b.dataBytes = SkipSubBlocks(in, truncated);
+        b.transparent = transparent;
         transparent = -1;
+        if (b.width != 0 && b.height != 0) CheckImageSize(b.width, b.height, limits);
+        layout.blocks.push_back(b);
     }
-    if (blocks == 0) throw ImageFormatError("no image block");
-    if (usesTransparency) out.softMask = std::move(painted);
+    if (layout.blocks.empty()) throw ImageFormatError("no image block");
+    return layout;
+}
+
+// Refuses a logical screen far larger than what its blocks can paint, before the screen is
+// allocated. A block paints at most its area inside the screen and at most what its LZW data
+// decodes to; the rest of the screen shows the background.
+void CheckScreenIsPainted(const GifLayout& layout, const ImageLimits& limits) {
+    const uint64_t screen = uint64_t{layout.width} * layout.height;
+    uint64_t paintable = 0;
+    for (const ImageBlock& b : layout.blocks) {
+        const uint64_t w = b.left < layout.width ? std::min(b.width, layout.width - b.left) : 0;
+        const uint64_t h = b.top < layout.height ? std::min(b.height, layout.height - b.top) : 0;
+        paintable += std::min(w * h, b.dataBytes * kGifPixelsPerLzwByte);
+        if (paintable >= screen) return;
+    }
+    if (screen - paintable > std::max(limits.maxUnpaintedPixels, 3 * paintable)) {
+        throw ImageFormatError("logical screen far larger than its pictures");
+    }
+}
+
+}  // namespace
+
+DecodedBitmap TPDFGIFDecoder::Decode(std::span<const uint8_t> file) const {
+    const GifLayout layout = ReadLayout(file, limits_);
+    CheckScreenIsPainted(layout, limits_);
+    const uint32_t width = layout.width, height = layout.height;
+    const uint8_t* bg = layout.background;
+
+    DecodedBitmap out;
+    out.width = width;
+    out.height = height;
+    out.format = DecodedBitmap::Format::Rgb24;
+    out.samples.resize(size_t{width} * height * 3);
+    for (size_t i = 0; i < out.samples.size(); i += 3) std::memcpy(&out.samples[i], bg, 3);
+    std::vector<uint8_t> painted;
+    if (layout.usesTransparency) painted.assign(size_t{width} * height, 0);
+
+    ByteReader in(file, ByteOrder::LittleEndian);
+    for (const ImageBlock& b : layout.blocks) {
+        if (b.width == 0 || b.height == 0) continue;
+        in.seek(b.dataAt);
+        bool truncated = false;
+        const std::vector<uint8_t> data = ReadSubBlocks(in, truncated);
+        const std::vector<uint8_t> index =
+            TPDFLZWDecompressor(b.settings).Decode(data, uint64_t{b.width} * b.height);
+        const std::vector<uint32_t> rows = RowOrder(b.height, b.interlaced);
+        for (size_t i = 0; i < index.size(); ++i) {
+            const uint64_t x = b.left + i % b.width, y = b.top + uint64_t{rows[i / b.width]};
+            if (x >= width || y >= height || index[i] == b.transparent) continue;
+            const size_t at = static_cast<size_t>(y * width + x);
+            const uint8_t* colour = index[i] < b.table.size() ? &b.table.rgb[index[i] * 3u] : bg;
+            std::memcpy(&out.samples[at * 3], colour, 3);
+            if (!painted.empty()) painted[at] = 255;
+        }
+    }
+    if (layout.usesTransparency) out.softMask = std::move(painted);
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include "pdf/image/decoded_bitmap.h"
 #include "pdf/image/image_error.h"
+#include "pdf/image/image_limits.h"
 #include "pdf/image/lzw_decompressor.h"
 #include "pdf/image/packbits.h"
 #include "pdf/image/tiff_reader.h"
@@ -160,6 +161,37 @@ void UndoPredictor(const TTIFFPage& p, uint8_t* data, uint64_t rows, uint64_t ro
     }
 }
 
+// The most bytes of rows one byte of a strip can give in the page's compression.
+uint64_t MaxExpansion(TiffCompression c) {
+    switch (c) {
+        case TiffCompression::Lzw:
+            return kMaxLzwExpansion;
+        case TiffCompression::Deflate:
+            return kMaxDeflateExpansion;
+        case TiffCompression::PackBits:
+            return kMaxPackBitsExpansion;
+        default:
+            return 1;
+    }
+}
+
+// Refuses a page whose strips cannot give its rows even at the compression's best ratio, before
+// the page is allocated: a few bytes must not buy a buffer of the size the header claims. Short
+// strips are still padded when the shortfall is small.
+void CheckStripsCanFillPage(const TTIFFPage& p, const ImageLimits& limits) {
+    const uint64_t rowBytes = RowBytes(p), ratio = MaxExpansion(p.compression);
+    uint64_t shortfall = 0;
+    for (uint64_t i = 0; i < StripCount(p); ++i) {
+        const uint64_t expected = uint64_t{StripRows(p, i)} * rowBytes;
+        const uint64_t available = i < p.strips.size() ? p.strips[i].size() * ratio : 0;
+        if (available < expected) shortfall += expected - available;
+    }
+    if (shortfall > limits.maxTiffPaddingBytes) {
+        throw ImageFormatError(ratio == 1 ? "strips too short for the page size"
+                                          : "compressed strips too short for the page size");
+    }
+}
+
 // The page's rows, uncompressed; short or missing strips are padded with FF bytes.
 std::vector<uint8_t> DecodeStrips(const TTIFFPage& p) {
     if (p.predictor == 2 && p.bitsPerSample != 8 && p.bitsPerSample != 16) {
@@ -225,26 +257,39 @@ DecodedBitmap ToBitmap(const TTIFFPage& p, Layout layout, std::vector<uint8_t> r
     bm.format = layout == Layout::Gray   ? DecodedBitmap::Format::Gray8
                 : layout == Layout::Cmyk ? DecodedBitmap::Format::Cmyk32
                                          : DecodedBitmap::Format::Rgb24;
-    bm.samples.resize(size_t{p.width} * p.height * channels);
+    // With whole-byte samples a pixel never grows (its channels are among its samples), so the
+    // pixels are converted in place, front to back, instead of into a second page-sized buffer.
+    const bool inPlace = bits >= 8 && layout != Layout::Palette;
+    std::vector<uint8_t> separate;
+    if (!inPlace) separate.resize(size_t{p.width} * p.height * channels);
+    uint8_t* const out = inPlace ? raw.data() : separate.data();
     const size_t entries = size_t{1} << (layout == Layout::Palette ? bits : 0);
     for (uint64_t y = 0; y < p.height; ++y) {
         const uint8_t* row = &raw[y * rowBytes];
-        uint8_t* dst = &bm.samples[y * p.width * channels];
+        uint8_t* dst = out + y * p.width * channels;
         for (uint64_t x = 0; x < p.width; ++x) {
+            uint8_t px[4];
             if (layout == Layout::Palette) {
                 const uint32_t index = sample(row, x, 0);
                 for (uint32_t c = 0; c < 3; ++c) {
                     uint32_t v = p.colorMap[c * entries + index];
-                    dst[x * 3 + c] = static_cast<uint8_t>((v * 255 + 32767) / 65535);
+                    px[c] = static_cast<uint8_t>((v * 255 + 32767) / 65535);
                 }
-                continue;
+            } else {
+                for (uint32_t c = 0; c < channels; ++c) {
+                    uint32_t v = sample(row, x, c);
+                    if (layout == Layout::Gray && !p.minIsBlack) v = 255 - v;
+                    px[c] = static_cast<uint8_t>(v);
+                }
             }
-            for (uint32_t c = 0; c < channels; ++c) {
-                uint32_t v = sample(row, x, c);
-                if (layout == Layout::Gray && !p.minIsBlack) v = 255 - v;
-                dst[x * channels + c] = static_cast<uint8_t>(v);
-            }
+            std::memcpy(dst + x * channels, px, channels);
         }
+    }
+    if (inPlace) {
+        raw.resize(size_t{p.width} * p.height * channels);
+        bm.samples = std::move(raw);
+    } else {
+        bm.samples = std::move(separate);
     }
     return bm;
 }
@@ -268,6 +313,7 @@ ImageXObjectData ConvertTiffPage(const TTIFFPage& page, const ImageLimits& limit
             break;
     }
     const Layout layout = SampleLayout(page);
+    CheckStripsCanFillPage(page, limits);
     DecodedBitmap bitmap = ToBitmap(page, layout, DecodeStrips(page));
     ImageXObjectData img =
         ConvertBitmap(std::move(bitmap), ImageKind::Tiff, FlatePolicy::WhenCompressing);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 
 #include "pdf/image/byte_reader.h"
 #include "pdf/image/image_error.h"
@@ -104,23 +105,30 @@ uint32_t First(const Entry& e, ByteOrder order, uint32_t fallback) {
 
 }  // namespace
 
-std::vector<uint32_t> TPDFTIFF::ReadDirectoryOffsets(std::span<const uint8_t> file) const {
+TiffDirectoryChain TPDFTIFF::ReadDirectoryOffsets(std::span<const uint8_t> file) const {
     ByteReader in(file, OrderOf(file));
     in.seek(2);
     if (in.u16() != 42) throw ImageFormatError("no 42 marker");
-    std::vector<uint32_t> offsets;
+    TiffDirectoryChain chain;
     std::set<uint32_t> seen;
     uint32_t offset = in.u32();
-    while (offset != 0 && offsets.size() < limits_.maxTiffPages && seen.insert(offset).second) {
-        if (uint64_t{offset} + 2 > file.size()) break;
+    while (offset != 0 && chain.offsets.size() < limits_.maxTiffPages &&
+           seen.insert(offset).second) {
+        if (uint64_t{offset} + 2 > file.size()) {
+            chain.broken = true;
+            break;
+        }
         in.seek(offset);
         uint16_t entries = in.u16();
-        if (!in.has(uint64_t{entries} * 12 + 4)) break;
-        offsets.push_back(offset);
+        if (!in.has(uint64_t{entries} * 12 + 4)) {
+            chain.broken = true;
+            break;
+        }
+        chain.offsets.push_back(offset);
         in.skip(uint64_t{entries} * 12);
         offset = in.u32();
     }
-    return offsets;
+    return chain;
 }
 
 TTIFFPage TPDFTIFF::ReadPage(std::span<const uint8_t> file, uint32_t directoryOffset) const {
@@ -268,9 +276,15 @@ TTIFFPage TPDFTIFF::ReadPage(std::span<const uint8_t> file, uint32_t directoryOf
 
 ImageResult TPDFTIFF::Read(std::span<const uint8_t> file, int pageIndex) const {
     return GuardImageRead("TIFF", [&] {
-        std::vector<uint32_t> offsets = ReadDirectoryOffsets(file);
+        const TiffDirectoryChain chain = ReadDirectoryOffsets(file);
+        const std::vector<uint32_t>& offsets = chain.offsets;
         if (offsets.empty()) throw ImageFormatError("no pages");
         const auto pages = static_cast<uint32_t>(offsets.size());
+        if (chain.broken && pageIndex > 0 && static_cast<uint32_t>(pageIndex) > pages) {
+            throw ImageFormatError("page " + std::to_string(pageIndex) +
+                                   " cannot be read: the link after page " + std::to_string(pages) +
+                                   " points outside the file");
+        }
         const uint32_t index =
             pageIndex < 1 ? 1 : std::min(pages, static_cast<uint32_t>(pageIndex));
         ImageXObjectData img = ConvertTiffPage(ReadPage(file, offsets[index - 1]), limits_);

@@ -36,19 +36,27 @@ struct TTIFFPage {
     bool bigEndian = false;
 };
 
+// The directories of a file in chain order, and whether the chain ended at a broken link.
+struct TiffDirectoryChain {
+    std::vector<uint32_t> offsets;
+    // The last link points at a directory that does not fit in the file: pages after it may
+    // exist but cannot be reached.
+    bool broken = false;
+};
+
 class TPDFTIFF {
   public:
     explicit TPDFTIFF(ImageLimits limits = {}) : limits_(limits) {}
 
-    // Offsets of the directories in chain order; the chain ends at 0, at a directory seen
-    // before, at one that does not fit in the file, or at the page limit.
-    // Raises ImageFormatError without the 42 marker.
-    std::vector<uint32_t> ReadDirectoryOffsets(std::span<const uint8_t> file) const;
+    // The chain ends at 0, at a directory seen before, at one that does not fit in the file
+    // (broken), or at the page limit. Raises ImageFormatError without the 42 marker.
+    TiffDirectoryChain ReadDirectoryOffsets(std::span<const uint8_t> file) const;
 
     // Raises ImageFormatError for a directory it cannot read.
     TTIFFPage ReadPage(std::span<const uint8_t> file, uint32_t directoryOffset) const;
 
-    // pageIndex is 1-based; below 1 reads page 1, past the end the last page.
+    // pageIndex is 1-based; below 1 reads page 1, past the end the last page. A page past a
+    // broken link is refused instead: the file has it, or had it, but it cannot be read.
     ImageResult Read(std::span<const uint8_t> file, int pageIndex) const;
 
   private:

@@ -256,6 +256,79 @@ TEST(BmpReader, RunLengthDeltaSkipsPixels) {
     EXPECT_EQ(r.image().data, (std::vector<uint8_t>{5, 5, 5, 5, 0, 0, 0, 9, 7, 7, 0, 0}));
 }
 
+// Two bytes of codes paint at most 255 pixels; beyond that only limits.maxUnpaintedPixels may be
+// left unpainted (index 0), however the file skips them.
+TEST(BmpReader, RunLengthImagesMayNotClaimMoreThanTheirCodesPaint) {
+    ImageLimits limits;
+    limits.maxUnpaintedPixels = 1000;
+    struct Case {
+        const char* name;
+        int32_t width, height;
+        std::vector<uint8_t> codes;
+        bool accepted;
+    };
+    // 2 bytes paint at most 256 pixels: 1256 may be claimed, 1257 not.
+    const std::vector<uint8_t> endOnly = {0, 1};
+    std::vector<uint8_t> delta = {0, 2, 255, 255, 0, 1};  // a jump far outside, then the end
+    std::vector<uint8_t> lines;                           // end-of-line codes only, 2 bytes each
+    for (int i = 0; i < 100; ++i) lines.insert(lines.end(), {0, 0});
+    const Case cases[] = {
+        {"end_only_at_the_bound", 157, 8, endOnly, true},
+        {"end_only_past_the_bound", 1257, 1, endOnly, false},
+        {"delta_past_the_bound", 1769, 1, delta, false},  // 6 bytes: 768 + 1000 pixels
+        {"delta_at_the_bound", 1768, 1, delta, true},
+        {"end_of_lines", 252, 100, lines, true},  // 200 bytes: 25600 + 1000 pixels
+        {"end_of_lines_past_the_bound", 267, 100, lines, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BmpLayout s;
+        s.width = c.width;
+        s.height = c.height;
+        s.bits = 8;
+        s.compression = 1;
+        s.palette = Palette(256, 4, true);
+        s.pixels = c.codes;
+        ImageResult r = ReadBmpImage(MakeBmp(s), limits);
+        EXPECT_EQ(r.ok(), c.accepted) << r.error();
+        if (r.ok()) {
+            EXPECT_EQ(r.image().data,
+                      std::vector<uint8_t>(static_cast<size_t>(c.width) * c.height, 0));
+        } else {
+            EXPECT_NE(r.error().find("run-length"), std::string::npos) << r.error();
+        }
+    }
+    // The same with the default limit: a 2-byte file claiming 16384 squared.
+    BmpLayout huge;
+    huge.width = huge.height = 16384;
+    huge.bits = 8;
+    huge.compression = 1;
+    huge.palette = Palette(256, 4, false);
+    huge.pixels = endOnly;
+    EXPECT_FALSE(ReadBmpImage(MakeBmp(huge)).ok());
+}
+
+// Run-length rows come bottom-up and are decoded straight into their places.
+TEST(BmpReader, RunLengthRowsLandBottomUp) {
+    BmpLayout s;
+    s.width = 3;
+    s.height = 4;
+    s.bits = 4;
+    s.compression = 2;
+    s.palette = Palette(16, 4, false);
+    for (uint8_t y = 0; y < 4; ++y)
+        s.pixels.insert(s.pixels.end(), {3, static_cast<uint8_t>(y * 0x11), 0, 0});
+    s.pixels.insert(s.pixels.end(), {0, 1});
+    ImageResult r = ReadBmpImage(MakeBmp(s));
+    ASSERT_TRUE(r.ok()) << r.error();
+    ASSERT_EQ(r.image().data.size(), 36u);
+    for (size_t row = 0; row < 4; ++row) {
+        const uint8_t index = static_cast<uint8_t>(3 - row);
+        EXPECT_EQ(r.image().data[row * 9], static_cast<uint8_t>(index * 53)) << "row " << row;
+        EXPECT_EQ(r.image().data[row * 9 + 8], static_cast<uint8_t>(index * 19)) << "row " << row;
+    }
+}
+
 struct ResolutionCase {
     const char* name;
     uint32_t headerSize;

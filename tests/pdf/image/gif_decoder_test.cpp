@@ -171,6 +171,58 @@ TEST(GifDecoder, BadFilesAreRefused) {
     }
 }
 
+// The logical screen is allocated only when its blocks can paint enough of it: the unpainted
+// rest may be at most limits.maxUnpaintedPixels or three times what the blocks paint. A block
+// counts with its area inside the screen, and only as far as its data can decode.
+TEST(GifDecoder, ScreenFarLargerThanItsBlocksIsRefused) {
+    ImageLimits limits;
+    limits.maxUnpaintedPixels = 100;
+    auto block = [](uint16_t left, uint16_t top, uint16_t w, uint16_t h) {
+        return GifBlock{left, top, w, h, {}, std::vector<uint8_t>(size_t{w} * h, 2)};
+    };
+    struct Case {
+        const char* name;
+        uint16_t width, height;
+        std::vector<GifBlock> blocks;
+        bool accepted;
+    };
+    GifBlock claimsTheScreen = block(0, 0, 2, 1);
+    claimsTheScreen.width = claimsTheScreen.height = 4096;
+    const Case cases[] = {
+        {"three_times_the_block", 20, 20, {block(0, 0, 10, 10)}, true},
+        {"more_than_three_times", 21, 20, {block(0, 0, 10, 10)}, false},
+        {"block_mostly_outside", 20, 20, {block(15, 15, 10, 10)}, false},
+        {"small_screen_within_the_limit", 10, 10, {block(0, 0, 2, 1)}, true},
+        {"small_screen_past_the_limit", 12, 10, {block(0, 0, 2, 1)}, false},
+        {"two_blocks_tiling_it", 40, 40, {block(0, 0, 40, 20), block(0, 20, 40, 20)}, true},
+        {"block_claiming_more_than_its_data", 4096, 4096, {claimsTheScreen}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageResult r =
+            TPDFGIFDecoder(limits).Read(MakeGif(c.width, c.height, kGlobal, 1, c.blocks));
+        ASSERT_EQ(r.ok(), c.accepted) << r.error();
+        if (!r.ok()) {
+            EXPECT_NE(r.error().find("logical screen"), std::string::npos) << r.error();
+            continue;
+        }
+        // Index 2 is green, the background (entry 1) red.
+        const auto& data = r.image().data;
+        ASSERT_EQ(data.size(), size_t{c.width} * c.height * 3);
+        size_t green = 0;
+        for (size_t i = 0; i < data.size(); i += 3) green += data[i] == 0 && data[i + 1] == 200;
+        size_t painted = 0;
+        for (const GifBlock& b : c.blocks) painted += b.indexes.size();
+        EXPECT_EQ(green, painted);
+        EXPECT_EQ(data[0], 0);
+        EXPECT_EQ(data[1], 200);
+        EXPECT_EQ(data[data.size() - 3], c.name == std::string("two_blocks_tiling_it") ? 0 : 200);
+    }
+    // With the default limits: a 1 x 1 block on a screen of 16384 squared.
+    EXPECT_FALSE(
+        TPDFGIFDecoder().Read(MakeGif(16384, 16384, kGlobal, 1, {block(0, 0, 1, 1)})).ok());
+}
+
 TEST(LzwDecompressor, OutOfTableCodesAndFullTablesStop) {
     // TIFF, 9-bit MSB-first: clear (256), then 300, which is not in the table yet.
     const std::vector<uint8_t> outside = {0x80, 0x4B, 0x00};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "image/image_test_support.h"
@@ -269,6 +270,155 @@ TEST(TiffReader, ShortStripsArePaddedWithFF) {
     ImageResult r = TPDFTIFF().Read(MakeTiff(e, 0, {0x80, 0x40, 0x40}), 1);
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(r.image().data, (std::vector<uint8_t>(4, 0xFF)));
+}
+
+// One grey 8-bit page of width x height in strips of rowsPerStrip rows; strip i holds strips[i].
+std::vector<uint8_t> StripTiff(uint32_t width, uint32_t height, uint32_t compression,
+                               uint32_t predictor, uint32_t rowsPerStrip,
+                               const std::vector<std::vector<uint8_t>>& strips) {
+    const auto n = static_cast<uint32_t>(strips.size());
+    const uint32_t entries = 10, tail = 8 + 2 + entries * 12 + 4;
+    // Offsets and counts live in the tail when there are several strips.
+    const uint32_t arrays = n > 1 ? 8 * n : 0;
+    std::vector<uint8_t> data;
+    std::vector<uint32_t> offsets, counts;
+    for (const auto& strip : strips) {
+        offsets.push_back(tail + arrays + static_cast<uint32_t>(data.size()));
+        counts.push_back(static_cast<uint32_t>(strip.size()));
+        data.insert(data.end(), strip.begin(), strip.end());
+    }
+    std::vector<uint8_t> table;
+    for (const auto& values : {offsets, counts}) {
+        for (uint32_t v : values) {
+            for (int k = 0; k < 4; ++k) table.push_back(static_cast<uint8_t>(v >> (8 * k)));
+        }
+    }
+    if (n <= 1) table.clear();
+    table.insert(table.end(), data.begin(), data.end());
+    return MakeTiff({{256, 4, 1, width},
+                     {257, 4, 1, height},
+                     {258, 3, 1, 8},
+                     {259, 3, 1, compression},
+                     {262, 3, 1, 1},
+                     {273, 4, n, n > 1 ? tail : offsets[0]},
+                     {277, 3, 1, 1},
+                     {278, 4, 1, rowsPerStrip},
+                     {279, 4, n, n > 1 ? tail + 4 * n : counts[0]},
+                     {317, 3, 1, predictor}},
+                    0, table);
+}
+
+// A page is allocated only when its strips can give its rows at the compression's best ratio;
+// a small shortfall (limits.maxTiffPaddingBytes) is padded with FF.
+TEST(TiffReader, StripsMustBeAbleToFillTheirPage) {
+    const uint32_t none = 1, lzw = 5, deflate = 8, packBits = 32773;
+    // PackBits runs of 128 zero bytes from 2 bytes: the format's best ratio. Predictor 2 keeps the
+    // page from being passed through, so it is decoded.
+    auto runs = [](size_t count) {
+        std::vector<uint8_t> out;
+        for (size_t i = 0; i < count; ++i) out.insert(out.end(), {0x81, 0});
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        std::vector<uint8_t> data;  // expected samples; empty: refused
+    };
+    const Case cases[] = {
+        {"whole", StripTiff(2, 2, none, 1, 2, {{1, 2, 3, 4}}), {1, 2, 3, 4}},
+        {"one_byte_short_padded", StripTiff(2, 2, none, 1, 2, {{1, 2, 3}}), {1, 2, 3, 0xFF}},
+        {"two_bytes_short", StripTiff(2, 2, none, 1, 2, {{1, 2}}), {}},
+        {"missing_strip", StripTiff(2, 2, none, 1, 1, {{1, 2}, {}}), {}},
+        {"packbits_best_ratio", StripTiff(16, 16, packBits, 2, 16, {runs(2)}),
+         std::vector<uint8_t>(256, 0)},
+        {"packbits_beyond_best_ratio", StripTiff(16, 17, packBits, 2, 17, {runs(2)}), {}},
+        {"deflate_beyond_best_ratio", StripTiff(1100, 1, deflate, 1, 1, {{0x78}}), {}},
+        {"lzw_beyond_best_ratio", StripTiff(4096, 4096, lzw, 1, 4096, {{0x80, 0x40, 0x40}}), {}},
+    };
+    ImageLimits limits;
+    limits.maxTiffPaddingBytes = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageResult r = TPDFTIFF(limits).Read(c.file, 1);
+        ASSERT_EQ(r.ok(), !c.data.empty()) << r.error();
+        if (r.ok()) {
+            EXPECT_EQ(r.image().data, c.data);
+        } else {
+            EXPECT_NE(r.error().find("too short for the page size"), std::string::npos)
+                << r.error();
+        }
+    }
+    // With the default limits: 16 bytes claiming 16384 squared.
+    EXPECT_FALSE(TPDFTIFF()
+                     .Read(StripTiff(16384, 16384, none, 1, 16384, {std::vector<uint8_t>(16)}), 1)
+                     .ok());
+}
+
+// A white page in one LZW strip compresses far better than 1000 to 1; it must still be read.
+TEST(TiffReader, WhiteLzwPageBeyondAThousandToOneIsRead) {
+    auto file = test::Magick("white_lzw.tif",
+                             "-size 4000x4000 xc:white -colorspace Gray -depth 8 -compress LZW "
+                             "-define tiff:predictor=1 -define tiff:rows-per-strip=4000");
+    auto bytes = test::ReadBytes(file);
+    ASSERT_LT(bytes.size() * 1024, 4000u * 4000u) << "the fixture is not compressed that well";
+    ImageResult r = TPDFTIFF().Read(bytes, 1);
+    ASSERT_TRUE(r.ok()) << r.error();
+    ASSERT_EQ(r.image().data.size(), 4000u * 4000u);
+    EXPECT_EQ(std::count(r.image().data.begin(), r.image().data.end(), 0xFF),
+              static_cast<long>(r.image().data.size()));
+}
+
+// The offsets of a little-endian file's next-directory links, in chain order.
+std::vector<size_t> DirectoryLinks(const std::vector<uint8_t>& bytes) {
+    auto u32 = [&](size_t at) {
+        return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
+               uint32_t{bytes[at + 3]} << 24;
+    };
+    std::vector<size_t> links;
+    for (size_t link = 4; u32(link) != 0 && links.size() < 16;) {
+        const uint32_t directory = u32(link);
+        link = directory + 2 + 12 * size_t{uint32_t{bytes[directory]} | bytes[directory + 1] << 8};
+        links.push_back(link);
+    }
+    return links;
+}
+
+// A page behind a broken link is refused; a file that really has fewer pages gives its last.
+TEST(TiffReader, PageBehindABrokenLinkIsRefused) {
+    auto file = test::Magick("broken_link.tif",
+                             "-size 5x4 xc:red -size 6x4 xc:lime -size 7x4 xc:blue -compress LZW");
+    const auto original = test::ReadBytes(file);
+    ASSERT_EQ(original[0], 'I');
+    const std::vector<size_t> links = DirectoryLinks(original);
+    ASSERT_EQ(links.size(), 3u);
+    auto linkTo = [&](uint32_t target) {
+        auto bytes = original;
+        for (int k = 0; k < 4; ++k) bytes[links[1] + k] = static_cast<uint8_t>(target >> (8 * k));
+        return bytes;
+    };
+    const auto size = static_cast<uint32_t>(original.size());
+    const std::pair<const char*, std::vector<uint8_t>> broken[] = {
+        {"past_the_end", linkTo(size + 100)},
+        {"directory_cut_by_the_end", linkTo(size - 2)},
+    };
+    for (const auto& [name, bytes] : broken) {
+        SCOPED_TRACE(name);
+        for (int page : {1, 2}) {
+            ImageResult r = TPDFTIFF().Read(bytes, page);
+            ASSERT_TRUE(r.ok()) << r.error();
+            EXPECT_EQ(r.image().width, 4u + static_cast<uint32_t>(page));
+            EXPECT_EQ(r.image().pageCount, 2u);
+        }
+        for (int page : {3, 99}) {
+            ImageResult r = TPDFTIFF().Read(bytes, page);
+            ASSERT_FALSE(r.ok()) << "page " << page;
+            EXPECT_NE(r.error().find("outside the file"), std::string::npos) << r.error();
+        }
+    }
+    ImageResult ended = TPDFTIFF().Read(linkTo(0), 3);
+    ASSERT_TRUE(ended.ok()) << ended.error();
+    EXPECT_EQ(ended.image().width, 6u);
+    EXPECT_EQ(ended.image().pageCount, 2u);
 }
 
 }  // namespace
