@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,8 @@ bool ReadAt(int fd, std::string& out, std::uint64_t offset, std::uint64_t length
     return true;
 }
 
+constexpr std::size_t kCopyChunk = 1 << 20;
+
 class FileRange final : public DataSource {
   public:
     FileRange(std::string path, std::uint64_t size, struct timespec modified)
@@ -43,6 +46,22 @@ class FileRange final : public DataSource {
         return bytes;
     }
     std::uint64_t Length() const override { return size_; }
+
+    bool CopyTo(const std::function<bool(std::string_view)>& write) const override {
+        const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat info {};
+        bool ok = fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) == size_ &&
+                  info.st_mtim.tv_sec == modified_.tv_sec &&
+                  info.st_mtim.tv_nsec == modified_.tv_nsec;
+        std::string chunk;
+        for (std::uint64_t done = 0; ok && done < size_; done += chunk.size()) {
+            ok = ReadAt(fd, chunk, done, std::min<std::uint64_t>(kCopyChunk, size_ - done)) &&
+                 write(chunk);
+        }
+        close(fd);
+        return ok;
+    }
 
   private:
     std::string path_;
@@ -67,6 +86,11 @@ class SpillRange final : public DataSource {
 };
 
 }  // namespace
+
+bool DataSource::CopyTo(const std::function<bool(std::string_view)>& write) const {
+    std::optional<std::string> bytes = Read();
+    return bytes && write(*bytes);
+}
 
 std::shared_ptr<DataSource> FileDataSource(const std::string& path) {
     struct stat info {};

@@ -5,9 +5,11 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pdf {
 
@@ -17,6 +19,9 @@ class DataSource {
     // The bytes, or nullopt when they cannot be read back as they were.
     virtual std::optional<std::string> Read() const = 0;
     virtual std::uint64_t Length() const = 0;
+    // Hands the bytes to `write` piece by piece, so large data never sits in memory whole;
+    // false when they cannot be read as they were or `write` fails.
+    virtual bool CopyTo(const std::function<bool(std::string_view)>& write) const;
 };
 
 // A whole file that must still be the file it was when added (same size and modification time).

@@ -245,6 +245,18 @@ bool TPDFDocument::WriteEntry(ByteSink& sink, TPDFIndObj& entry,
         if (object->released()) return true;  // dropped on purpose: stays a free entry
         text = ObjectHeader(entry.number, entry.generation);
         const bool clear = !encrypting || security_->IsEncryptionDictionary(entry.number);
+        TPDFStream* stream = AsStream(object);
+        if (clear && stream && stream->external()) {
+            // Large data goes from its source to the file in pieces, never whole in memory.
+            if (!stream->AppendHead(text)) return false;
+            if (!BeginEntry(sink, entry, offsets, generations, inUse) || !sink.Write(text))
+                return false;
+            if (!stream->externalSource()->CopyTo(
+                    [&](std::string_view piece) { return sink.Write(piece); })) {
+                return false;
+            }
+            return sink.Write("\nendstream\nendobj\n");
+        }
         if (clear ? !object->AppendText(text)
                   : !security_->AppendEncrypted(*object, entry.number, entry.generation, text))
             return false;
@@ -253,13 +265,19 @@ bool TPDFDocument::WriteEntry(ByteSink& sink, TPDFIndObj& entry,
     }
     if (text.empty()) return true;
     if (text.back() != '\n' && text.back() != '\r') text += '\n';
+    return BeginEntry(sink, entry, offsets, generations, inUse) && sink.Write(text);
+}
+
+bool TPDFDocument::BeginEntry(ByteSink& sink, const TPDFIndObj& entry,
+                              std::vector<std::uint64_t>& offsets,
+                              std::vector<std::int32_t>& generations, std::vector<bool>& inUse) {
     const std::uint64_t offset = sink.Position();
     if (offset > kMaxXrefOffset) return false;
     const auto number = static_cast<std::size_t>(entry.number);
     offsets[number] = offset;
     generations[number] = std::max(0, entry.generation);
     inUse[number] = true;
-    return sink.Write(text);
+    return true;
 }
 
 bool TPDFDocument::Write(ByteSink& sink) {

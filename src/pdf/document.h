@@ -123,6 +123,9 @@ class TPDFDocument {
     SpillFile& spill();
 
   private:
+    // Records where the entry's text starts in the cross-reference table.
+    bool BeginEntry(ByteSink& sink, const TPDFIndObj& entry, std::vector<std::uint64_t>& offsets,
+                    std::vector<std::int32_t>& generations, std::vector<bool>& inUse);
     bool WriteEntry(ByteSink& sink, TPDFIndObj& entry, std::vector<std::uint64_t>& offsets,
                     std::vector<std::int32_t>& generations, std::vector<bool>& inUse);
     void BindCallbacks();

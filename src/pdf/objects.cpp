@@ -513,6 +513,12 @@ std::optional<std::string> TPDFStream::DecodedData() const {
     return DecodeStreamData(data_, *dictionary_, owner().limits());
 }
 
+bool TPDFStream::AppendHead(std::string& out) const {
+    if (!static_cast<const TPDFObject*>(dictionary_)->WriteText(out, 0)) return false;
+    out += "stream\n";
+    return true;
+}
+
 bool TPDFStream::Holds(const TPDFObject* object) const {
     return object == dictionary_;
 }

@@ -264,6 +264,9 @@ class TPDFStream final : public TPDFObject {
     bool external() const { return source_ != nullptr; }
     // The encoded bytes, read from the external source when there is one.
     std::optional<std::string> LoadData() const;
+    const std::shared_ptr<DataSource>& externalSource() const { return source_; }
+    // The text form up to and including "stream" and its line feed (the data follows).
+    bool AppendHead(std::string& out) const;
 
     bool Holds(const TPDFObject* object) const override;
     void ShiftRefs(std::int32_t offset) override;
