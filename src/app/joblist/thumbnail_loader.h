@@ -1,0 +1,67 @@
+// Loads thumbnails on worker threads, newest request first, and keeps a bounded cache of them.
+#pragma once
+
+#include <QCache>
+#include <QImage>
+#include <QMutex>
+#include <QObject>
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QThreadPool>
+
+#include <deque>
+
+namespace picadex {
+
+struct TThumbnail {
+    QImage image;  // null when the file could not be read
+    QSize pixelSize;
+    int bitsPerPixel = 0;
+    QString error;
+};
+
+// Decodes `path` no larger than `box` (JPEG files are decoded at the reduced size directly).
+// Safe on any thread.
+TThumbnail LoadThumbnail(const QString& path, QSize box);
+
+// Decodes a preview image: the whole image, or a reduced copy when it exceeds `limit`.
+TThumbnail LoadPreviewImage(const QString& path, QSize limit);
+
+class TThumbnailLoader : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit TThumbnailLoader(QSize box, QObject* parent = nullptr);
+    ~TThumbnailLoader() override;
+
+    QSize box() const { return box_; }
+    // The cached thumbnail, or null (then call request()).
+    const TThumbnail* find(const QString& path) const;
+    // Queues `path` unless it is cached or queued already. The newest request is served first,
+    // so what the view painted last (what is on screen) comes before what scrolled away; the
+    // queue forgets its oldest requests beyond a limit (they are asked for again when painted).
+    void request(const QString& path);
+    // Forgets the cached thumbnail (the file changed).
+    void forget(const QString& path);
+    // Drops every queued request (the list was cleared).
+    void cancelPending();
+    // Waits until no request is queued or running; for tests and shutdown.
+    void waitForIdle();
+
+  signals:
+    void ready(const QString& path);
+
+  private:
+    void runOne();
+    void store(const QString& path, const TThumbnail& thumbnail);
+
+    QSize box_;
+    QThreadPool pool_;
+    QMutex mutex_;
+    std::deque<QString> queue_;  // guarded by mutex_
+    QSet<QString> waiting_;      // queued or running; GUI thread only
+    QCache<QString, TThumbnail> cache_;
+};
+
+}  // namespace picadex

@@ -1,0 +1,96 @@
+// The desktop program: settings, language, one instance per user, the main window.
+#include "app/joblist/thumbnail_loader.h"
+#include "app/lang/language.h"
+#include "app/lang/language_choice.h"
+#include "app/shell/app_folders.h"
+#include "app/shell/dialog_service.h"
+#include "app/shell/main_window.h"
+#include "imaging/imaging_limits.h"
+#include "settings/settings_session.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QTimer>
+
+using namespace picadex;
+
+namespace {
+
+// Waits until the thumbnails on screen are drawn, then saves a picture of the window and closes
+// it: for the documentation and for checking the window by eye.
+void TakeScreenshot(TfrmMain& window, const QString& target) {
+    auto* timer = new QTimer(&window);
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    timer->setInterval(200);
+    QObject::connect(timer, &QTimer::timeout, &window, [&window, target, timer, clock] {
+        window.thumbnails().waitForIdle();
+        if (clock->elapsed() < 2500) {
+            return;
+        }
+        timer->stop();
+        delete clock;
+        window.showFloatingToolBar();
+        QApplication::processEvents();
+        window.grab().save(target);
+        window.close();
+    });
+    timer->start();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QString::fromLatin1(kOrganisationName));
+    QApplication::setApplicationName(QString::fromLatin1(kApplicationName));
+    QApplication::setDesktopFileName(QStringLiteral("picadex"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Turns images into PDF documents."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Images to add."),
+                                 QStringLiteral("[files...]"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Save a picture of the window and quit."),
+                                        QStringLiteral("png-file"));
+    parser.addOption(screenshot);
+    parser.process(app);
+
+    // One instance per user: a second start ends without a word.
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dataFolder);
+    QLockFile instanceLock(QDir(dataFolder).filePath(QStringLiteral("picadex.lock")));
+    instanceLock.setStaleLockTime(0);  // a crashed instance's lock is found stale by its process id
+    if (!instanceLock.tryLock(0)) {
+        return 0;
+    }
+
+    std::unique_ptr<TSettingsSession> settings = TSettingsSession::forCurrentUser();
+    settings->load();
+    InstallLanguage(LoadChosenLanguage(TSettingsLocation::native(), DefaultLanguageFolders()));
+    imaging::ConfigureImaging(imaging::ImagingLimits{});
+
+    TAppFolders folders(dataFolder);
+    TQtDialogService dialogs;
+    TfrmMain window(*settings, folders, dialogs);
+    window.show();
+    window.FormShow();
+
+    QStringList files;
+    for (const QString& argument : parser.positionalArguments()) {
+        files.append(QFileInfo(argument).absoluteFilePath());
+    }
+    if (!files.isEmpty()) {
+        window.addFiles(files);
+    }
+    if (parser.isSet(screenshot)) {
+        TakeScreenshot(window, parser.value(screenshot));
+    }
+    return app.exec();
+}

@@ -1,0 +1,61 @@
+// Every question and file choice the main window puts to the user goes through this interface,
+// so tests can answer them.
+#pragma once
+
+#include "app/joblist/directory_scan.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+namespace picadex {
+
+enum class TMessageIcon { Information, Warning, Question, Error };
+
+class IDialogService {
+  public:
+    virtual ~IDialogService() = default;
+
+    virtual void showMessage(QWidget* parent, const QString& caption, const QString& text,
+                             TMessageIcon icon) = 0;
+    // True for Yes.
+    virtual bool askYesNo(QWidget* parent, const QString& caption, const QString& text,
+                          TMessageIcon icon, bool defaultYes) = 0;
+    // `filter` in Qt's form ("JPEG Bitmap (*.jpg *.jpeg)"); empty lists/strings for Cancel.
+    virtual QStringList chooseOpenFiles(QWidget* parent, const QString& caption,
+                                        const QString& folder, const QString& filter) = 0;
+    virtual QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& folder,
+                                   const QString& filter) = 0;
+    // Asks before replacing a file; `defaultSuffix` without the dot.
+    virtual QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& folder,
+                                   const QString& filter, const QString& defaultSuffix) = 0;
+    // The "Add files of directory" dialog, opening with `previous`.
+    virtual std::optional<TDirectoryChoice> chooseDirectory(QWidget* parent,
+                                                            const TDirectoryChoice& previous) = 0;
+    virtual std::optional<QString> askText(QWidget* parent, const QString& caption,
+                                           const QString& prompt, const QString& initial) = 0;
+};
+
+// The real dialogs.
+class TQtDialogService : public IDialogService {
+  public:
+    void showMessage(QWidget* parent, const QString& caption, const QString& text,
+                     TMessageIcon icon) override;
+    bool askYesNo(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon,
+                  bool defaultYes) override;
+    QStringList chooseOpenFiles(QWidget* parent, const QString& caption, const QString& folder,
+                                const QString& filter) override;
+    QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& folder,
+                           const QString& filter) override;
+    QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& folder,
+                           const QString& filter, const QString& defaultSuffix) override;
+    std::optional<TDirectoryChoice> chooseDirectory(QWidget* parent,
+                                                    const TDirectoryChoice& previous) override;
+    std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt,
+                                   const QString& initial) override;
+};
+
+}  // namespace picadex

@@ -1,0 +1,185 @@
+// The main window: the job list in two views, the preview, the tool bars, menus and status bar.
+#pragma once
+
+#include "app/joblist/directory_scan.h"
+#include "app/shell/command_state.h"
+
+#include <QFutureWatcher>
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <atomic>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QItemSelectionModel;
+class QLabel;
+class QListView;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+
+namespace picadex {
+
+class IDialogService;
+class TAppFolders;
+class TJobListModel;
+class TPreviewView;
+class TSettingsSession;
+class TThumbnailLoader;
+class TfrmAddDirProgressing;
+struct TThumbnail;
+struct TScanState;
+
+// The fixed product title, also the caption of the program's message boxes.
+inline constexpr auto kApplicationTitle = "Picadex";
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    // The settings, folders and dialogs are the caller's and must outlive the window.
+    TfrmMain(TSettingsSession& settings, TAppFolders& folders, IDialogService& dialogs,
+             QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // What happens when the window is first shown: the stored tab, the crash-recovery prompt,
+    // the command states and the build button.
+    void FormShow();
+
+    // The shared routine of every way files enter the list: video files are refused, multi-page
+    // TIFF files become one item a page, missing files are skipped. `row` -1 appends.
+    void addFiles(const QStringList& paths, int row = -1);
+    // Files dropped from the desktop.
+    void dropFiles(const QStringList& paths);
+
+    TJobListModel& jobList() { return *model_; }
+    QItemSelectionModel* selection() const;
+    int currentRow() const;
+    QList<int> selectedRows() const;
+    // Makes `row` current; `select` replaces the selection by it.
+    void setCurrentRow(int row, bool select = true);
+    void selectRows(const QList<int>& rows);
+    bool isListTab() const;
+    void setListTab(bool list);
+    QString statusPanelText(int panel) const;
+    QAction* buildButtonAction() const;
+    int leftPanelWidth() const;
+    bool previewVisible() const;
+    // The file the preview shows, and how many times a file was loaded into it.
+    QString previewFile() const { return previewFile_; }
+    int previewLoads() const { return previewLoads_; }
+    bool directoryScanRunning() const;
+    // Waits for a running directory scan and the adding that follows it.
+    void waitForDirectoryScan();
+    TThumbnailLoader& thumbnails() { return *loader_; }
+    TfrmAddDirProgressing& progressWindow() { return *progress_; }
+    TCommandContext commandContext() const;
+    // Shows the preview's floating tool bar for a moment, as a mouse move over the preview does.
+    void showFloatingToolBar();
+
+  public slots:
+    void actAddImageExecute();
+    void actInsertImageExecute();
+    void actAddDirExecute();
+    void actImportListExecute();
+    void actExportListExecute();
+    void actRemoveExecute();
+    void actClearExecute();
+    void actSelectAllExecute();
+    void actInverseSelectExecute();
+    void actRenameExecute();
+    void actOpenFileExecute();
+    void actRecoverDefaultExecute();
+    void actPriorExecute();
+    void actNextExecute();
+    // Build command `command` (0..7): becomes the build button's command and is remembered.
+    void runBuildCommand(int command);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createCentralArea();
+    void createStatusBar();
+    void createPreviewToolBar();
+    void updateActions();
+    void updateStatusPanels();
+    void refreshToolbarPictures();
+    void tabChanged(int index);
+    void currentChanged();
+    void loadPreview();
+    void showPreviewImage(const QString& path, const TThumbnail& result);
+    void showZoom(double percent);
+    void writeRecoveryList();
+    void restoreRecoveryList();
+    void appendExisting(const QStringList& lines);
+    void ensureCurrent();
+    void showAddedCount();
+    void directoryScanFinished();
+    void stopLongCommands();
+    void notAvailableYet(const QString& caption);
+    QString documentsFolder() const;
+    QAction* makeAction(const char* name, const QString& caption, TCommand command);
+    QAction* makeLaterAction(const char* name, const QString& caption, TCommand command);
+
+    TSettingsSession& settings_;
+    TAppFolders& folders_;
+    IDialogService& dialogs_;
+
+    TJobListModel* model_ = nullptr;
+    TThumbnailLoader* loader_ = nullptr;
+    QItemSelectionModel* selection_ = nullptr;
+
+    QSplitter* splitter_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QListView* thumbView_ = nullptr;
+    QTreeView* listView_ = nullptr;
+    QLabel* emptyHint_ = nullptr;
+    QWidget* previewPane_ = nullptr;
+    TPreviewView* preview_ = nullptr;
+    QToolBar* imageToolBar_ = nullptr;
+    QTimer toolBarTimer_;
+    QLabel* zoomLabel_ = nullptr;
+    QLabel* outputLabel_ = nullptr;
+    QLabel* layoutPicture_ = nullptr;
+    QToolButton* buildButton_ = nullptr;
+    QToolButton* buildArrow_ = nullptr;
+    QMenu* outputPanel_ = nullptr;
+    std::vector<QLabel*> statusPanels_;
+    QProgressBar* statusProgress_ = nullptr;
+    TfrmAddDirProgressing* progress_ = nullptr;
+
+    std::vector<std::pair<QAction*, TCommand>> commandActions_;
+    std::vector<QAction*> buildActions_;
+    QAction* actActualSize_ = nullptr;
+    QAction* actBestFit_ = nullptr;
+
+    QString previewFile_;
+    int previewLoads_ = 0;
+    QThreadPool previewPool_;
+    std::shared_ptr<std::atomic<int>> previewGeneration_;
+
+    TDirectoryChoice lastDirectory_;
+    std::shared_ptr<TScanState> scan_;  // shared with the scanning thread
+    QFutureWatcher<QStringList>* scanWatcher_ = nullptr;
+    QTimer scanProgressTimer_;
+    bool closing_ = false;
+};
+
+}  // namespace picadex
