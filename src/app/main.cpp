@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -90,6 +91,10 @@ int main(int argc, char** argv) {
         window.addFiles(files);
     }
     if (parser.isSet(screenshot)) {
+        // The picture shows the window as large as the screen it is taken on.
+        if (const QScreen* screen = window.screen()) {
+            window.setGeometry(screen->availableGeometry());
+        }
         TakeScreenshot(window, parser.value(screenshot));
     }
     return app.exec();

@@ -11,6 +11,7 @@
 #include "app/shell/preview_view.h"
 #include "app/shell/progress_window.h"
 #include "app/shell/scan_state.h"
+#include "app/shell/tool_icons.h"
 #include "app/shell/toolbar_texts.h"
 #include "settings/settings_session.h"
 
@@ -48,11 +49,6 @@ namespace {
 constexpr int kLeftPanelWidth = 190;
 constexpr int kToolBarHideMs = 2000;
 
-QIcon StandardIcon(QStyle::StandardPixmap pixmap, const char* themeName) {
-    return QIcon::fromTheme(QString::fromLatin1(themeName),
-                            QApplication::style()->standardIcon(pixmap));
-}
-
 }  // namespace
 
 TfrmMain::TfrmMain(TSettingsSession& settings, TAppFolders& folders, IDialogService& dialogs,
@@ -70,6 +66,7 @@ TfrmMain::TfrmMain(TSettingsSession& settings, TAppFolders& folders, IDialogServ
     selection_ = new QItemSelectionModel(model_, this);
 
     createActions();
+    applyIcons();
     createCentralArea();
     createMenus();
     createToolBars();
@@ -135,21 +132,18 @@ QAction* TfrmMain::makeLaterAction(const char* name, const QString& caption, TCo
 void TfrmMain::createActions() {
     QAction* a = makeAction("actAddImage", QStringLiteral("&Add Image(s)"), TCommand::Add);
     a->setShortcut(Qt::Key_Insert);
-    a->setIcon(StandardIcon(QStyle::SP_FileDialogNewFolder, "list-add"));
     a->setStatusTip(QStringLiteral("Add image files to the end of the list"));
     connect(a, &QAction::triggered, this, &TfrmMain::actAddImageExecute);
     a = makeAction("actInsertImage", QStringLiteral("&Insert Image(s)"), TCommand::Add);
     connect(a, &QAction::triggered, this, &TfrmMain::actInsertImageExecute);
     a = makeAction("actAddDir", QStringLiteral("Add a &Directory..."), TCommand::Add);
-    a->setIcon(StandardIcon(QStyle::SP_DirOpenIcon, "folder-open"));
     connect(a, &QAction::triggered, this, &TfrmMain::actAddDirExecute);
     a = makeAction("actImportList", QStringLiteral("I&mport List"), TCommand::Add);
     connect(a, &QAction::triggered, this, &TfrmMain::actImportListExecute);
     a = makeAction("actExportList", QStringLiteral("&Export List"), TCommand::ExportList);
     connect(a, &QAction::triggered, this, &TfrmMain::actExportListExecute);
     makeLaterAction("actDir2PDF", QStringLiteral("Dir2PDF"), TCommand::Add);
-    makeLaterAction("actSetting", QStringLiteral("Se&tting"), TCommand::Add)
-        ->setIcon(StandardIcon(QStyle::SP_FileDialogDetailedView, "configure"));
+    makeLaterAction("actSetting", QStringLiteral("Se&tting"), TCommand::Add);
     a = makeAction("actRecoverDefault", QStringLiteral("Recover Default Setting"), TCommand::Add);
     connect(a, &QAction::triggered, this, &TfrmMain::actRecoverDefaultExecute);
     a = makeAction("actExit", QStringLiteral("&Exit"), TCommand::Add);
@@ -158,10 +152,8 @@ void TfrmMain::createActions() {
 
     a = makeAction("actRemove", QStringLiteral("&Remove"), TCommand::Remove);
     a->setShortcut(QKeySequence::Delete);
-    a->setIcon(StandardIcon(QStyle::SP_TrashIcon, "list-remove"));
     connect(a, &QAction::triggered, this, &TfrmMain::actRemoveExecute);
     a = makeAction("actClear", QStringLiteral("&Clear"), TCommand::Clear);
-    a->setIcon(StandardIcon(QStyle::SP_DialogResetButton, "edit-clear"));
     connect(a, &QAction::triggered, this, &TfrmMain::actClearExecute);
     a = makeAction("actSelectAll", QStringLiteral("&Select All"), TCommand::SelectAll);
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
@@ -203,16 +195,13 @@ void TfrmMain::createActions() {
 
     // The preview's own commands.
     a = makeAction("actPrior", QStringLiteral("Piror"), TCommand::Prior);
-    a->setIcon(StandardIcon(QStyle::SP_ArrowBack, "go-previous"));
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Left));
     connect(a, &QAction::triggered, this, &TfrmMain::actPriorExecute);
     a = makeAction("actNext", QStringLiteral("Next"), TCommand::Next);
-    a->setIcon(StandardIcon(QStyle::SP_ArrowForward, "go-next"));
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Right));
     connect(a, &QAction::triggered, this, &TfrmMain::actNextExecute);
     a = makeAction("actZoomIn", QStringLiteral("Zoom &In"), TCommand::Zoom);
     a->setShortcut(QKeySequence::ZoomIn);
-    a->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
     connect(a, &QAction::triggered, this, [this] {
         actActualSize_->setChecked(false);
         actBestFit_->setChecked(false);
@@ -220,16 +209,13 @@ void TfrmMain::createActions() {
     });
     a = makeAction("actZoomOut", QStringLiteral("Zoom &Out"), TCommand::Zoom);
     a->setShortcut(QKeySequence::ZoomOut);
-    a->setIcon(QIcon::fromTheme(QStringLiteral("zoom-out")));
     connect(a, &QAction::triggered, this, [this] {
         actActualSize_->setChecked(false);
         actBestFit_->setChecked(false);
         preview_->zoomOut();
     });
     actActualSize_ = makeAction("actActualSize", QStringLiteral("&Actual Size"), TCommand::Zoom);
-    actActualSize_->setIcon(QIcon::fromTheme(QStringLiteral("zoom-original")));
     actBestFit_ = makeAction("actBestFit", QStringLiteral("&Best Fit"), TCommand::Zoom);
-    actBestFit_->setIcon(QIcon::fromTheme(QStringLiteral("zoom-fit-best")));
     auto* zoomModes = new QActionGroup(this);
     zoomModes->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (QAction* mode : {actActualSize_, actBestFit_}) {
@@ -247,21 +233,15 @@ void TfrmMain::createActions() {
     });
 
     // Image edits: later work; their places and enabled states are set now.
-    makeLaterAction("actImageReload", QStringLiteral("&Reload"), TCommand::Reload)
-        ->setIcon(StandardIcon(QStyle::SP_BrowserReload, "view-refresh"));
-    makeLaterAction("actImageFlipH", QStringLiteral("&Horizontal Flip"), TCommand::ImageEdit)
-        ->setIcon(QIcon::fromTheme(QStringLiteral("object-flip-horizontal")));
-    makeLaterAction("actImageFlipV", QStringLiteral("&Vertical Flip"), TCommand::ImageEdit)
-        ->setIcon(QIcon::fromTheme(QStringLiteral("object-flip-vertical")));
+    makeLaterAction("actImageReload", QStringLiteral("&Reload"), TCommand::Reload);
+    makeLaterAction("actImageFlipH", QStringLiteral("&Horizontal Flip"), TCommand::ImageEdit);
+    makeLaterAction("actImageFlipV", QStringLiteral("&Vertical Flip"), TCommand::ImageEdit);
     makeLaterAction("actImageRotate90", QStringLiteral("Roate &90 (Clockwise)"),
-                    TCommand::ImageEdit)
-        ->setIcon(QIcon::fromTheme(QStringLiteral("object-rotate-right")));
+                    TCommand::ImageEdit);
     makeLaterAction("actImageCRotate90", QStringLiteral("Roate &-90 (Counter Clockwise)"),
-                    TCommand::ImageEdit)
-        ->setIcon(QIcon::fromTheme(QStringLiteral("object-rotate-left")));
+                    TCommand::ImageEdit);
     makeLaterAction("actImageRotate", QStringLiteral("&Roate ..."), TCommand::ImageEdit);
-    makeLaterAction("actImageCrop", QStringLiteral("&Crop ..."), TCommand::ImageEdit)
-        ->setIcon(QIcon::fromTheme(QStringLiteral("transform-crop")));
+    makeLaterAction("actImageCrop", QStringLiteral("&Crop ..."), TCommand::ImageEdit);
     makeLaterAction("actImagedeskew", QStringLiteral("&De-skew"), TCommand::ImageEdit)
         ->setToolTip(QStringLiteral("De-skew image(s)"));
     makeLaterAction("sbtContrast1", QStringLiteral("Enhance contrast"), TCommand::ImageEdit);
@@ -275,7 +255,6 @@ void TfrmMain::createActions() {
 
     a = makeAction("actHelp", QStringLiteral("Help"), TCommand::Add);
     a->setShortcut(QKeySequence::HelpContents);
-    a->setIcon(StandardIcon(QStyle::SP_DialogHelpButton, "help-contents"));
     connect(a, &QAction::triggered, this, [this] {
         const QString readme = QDir(QCoreApplication::applicationDirPath())
                                    .filePath(QStringLiteral("../share/doc/picadex/README.md"));
@@ -283,6 +262,41 @@ void TfrmMain::createActions() {
             statusBar()->showMessage(QStringLiteral("The help file was not found."), 5000);
         }
     });
+}
+
+void TfrmMain::applyIcons() {
+    static const std::pair<const char*, TToolIcon> icons[] = {
+        {"actAddImage", TToolIcon::AddImage},
+        {"actAddDir", TToolIcon::AddDirectory},
+        {"actRemove", TToolIcon::Remove},
+        {"actClear", TToolIcon::Clear},
+        {"actSetting", TToolIcon::Setting},
+        {"actHelp", TToolIcon::Help},
+        {"actPrior", TToolIcon::Prior},
+        {"actNext", TToolIcon::Next},
+        {"actZoomIn", TToolIcon::ZoomIn},
+        {"actZoomOut", TToolIcon::ZoomOut},
+        {"actActualSize", TToolIcon::ActualSize},
+        {"actBestFit", TToolIcon::BestFit},
+        {"actImageFlipH", TToolIcon::FlipHorizontal},
+        {"actImageFlipV", TToolIcon::FlipVertical},
+        {"actImageRotate90", TToolIcon::RotateClockwise},
+        {"actImageCRotate90", TToolIcon::RotateCounterClockwise},
+        {"actImageRotate", TToolIcon::Rotate},
+        {"actImageCrop", TToolIcon::Crop},
+        {"actImagedeskew", TToolIcon::Deskew},
+        {"sbtContrast1", TToolIcon::ContrastUp},
+        {"sbtContrast2", TToolIcon::ContrastDown},
+        {"sbtbright1", TToolIcon::BrightnessUp},
+        {"sbtbright2", TToolIcon::BrightnessDown},
+        {"sbtbrightsharp", TToolIcon::Sharpen},
+        {"actImageReload", TToolIcon::Reload},
+    };
+    for (const auto& [name, kind] : icons) {
+        if (QAction* action = findChild<QAction*>(QString::fromLatin1(name))) {
+            action->setIcon(ToolIcon(kind));
+        }
+    }
 }
 
 void TfrmMain::createMenus() {
@@ -596,6 +610,8 @@ void TfrmMain::createPreviewToolBar() {
     effects->setObjectName(QStringLiteral("sbtEffects"));
     effects->setText(QStringLiteral("Image Effects"));
     effects->setToolTip(QStringLiteral("Image Effects"));
+    effects->setIcon(ToolIcon(TToolIcon::Effects));
+    effects->setToolButtonStyle(Qt::ToolButtonIconOnly);
     effects->setPopupMode(QToolButton::InstantPopup);
     auto* effectsMenu = new QMenu(effects);
     effectsMenu->setObjectName(QStringLiteral("PopupEffects"));
@@ -607,9 +623,7 @@ void TfrmMain::createPreviewToolBar() {
     add("actImageReload");
     // Icons only: the captions are for the menus.
     for (QToolButton* button : imageToolBar_->findChildren<QToolButton*>()) {
-        if (button != effects) {
-            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        }
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
     imageToolBar_->adjustSize();
     imageToolBar_->move(8, 8);

@@ -113,6 +113,7 @@ class TfrmMain : public QMainWindow {
 
   private:
     void createActions();
+    void applyIcons();
     void createMenus();
     void createToolBars();
     void createCentralArea();

@@ -104,10 +104,17 @@ QIcon LayoutPicture(int index) {
         painter.drawRect(r);
     }
     if (index == 0) {
-        // The page follows the image: arrows at the corners.
-        painter.setPen(QPen(Qt::white, 2));
-        painter.drawLine(QPointF(11, 8), QPointF(21, 24));
-        painter.drawLine(QPointF(21, 8), QPointF(11, 24));
+        // The page takes the image's size: the picture fills the whole page.
+        painter.setBrush(QColor(200, 225, 250));
+        painter.drawRect(page.adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.setBrush(QColor(40, 150, 80));
+        painter.drawPolygon(QPolygonF({{page.left() + 0.5, page.bottom() - 0.5},
+                                       {page.left() + 8, page.top() + 13},
+                                       {page.left() + 12, page.top() + 18},
+                                       {page.right() - 0.5, page.top() + 9},
+                                       {page.right() - 0.5, page.bottom() - 0.5}}));
+        painter.setBrush(QColor(255, 200, 0));
+        painter.drawEllipse(QRectF(page.left() + 3, page.top() + 3, 5, 5));
     }
     return QIcon(pixmap);
 }
