@@ -15,6 +15,8 @@ class ByteSink {
     // False when the bytes could not all be written.
     virtual bool Write(std::string_view bytes) = 0;
     virtual std::uint64_t Position() const = 0;
+    // Appends `length` bytes of the open file `fd` from `offset`.
+    virtual bool WriteFromFile(int fd, std::uint64_t offset, std::uint64_t length);
 };
 
 class StringSink final : public ByteSink {
@@ -32,6 +34,8 @@ class FileSink final : public ByteSink {
     explicit FileSink(std::FILE* file) : file_(file) {}
     bool Write(std::string_view bytes) override;
     std::uint64_t Position() const override { return position_; }
+    // Lets the kernel copy file to file where it can.
+    bool WriteFromFile(int fd, std::uint64_t offset, std::uint64_t length) override;
 
   private:
     std::FILE* file_;

@@ -1,5 +1,7 @@
 #include "pdf/data_source.h"
 
+#include "pdf/byte_sink.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,8 +27,6 @@ bool ReadAt(int fd, std::string& out, std::uint64_t offset, std::uint64_t length
     return true;
 }
 
-constexpr std::size_t kCopyChunk = 1 << 20;
-
 class FileRange final : public DataSource {
   public:
     FileRange(std::string path, std::uint64_t size, struct timespec modified)
@@ -47,18 +47,14 @@ class FileRange final : public DataSource {
     }
     std::uint64_t Length() const override { return size_; }
 
-    bool CopyTo(const std::function<bool(std::string_view)>& write) const override {
+    bool CopyTo(ByteSink& sink) const override {
         const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return false;
         struct stat info {};
-        bool ok = fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) == size_ &&
-                  info.st_mtim.tv_sec == modified_.tv_sec &&
-                  info.st_mtim.tv_nsec == modified_.tv_nsec;
-        std::string chunk;
-        for (std::uint64_t done = 0; ok && done < size_; done += chunk.size()) {
-            ok = ReadAt(fd, chunk, done, std::min<std::uint64_t>(kCopyChunk, size_ - done)) &&
-                 write(chunk);
-        }
+        const bool ok =
+            fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) == size_ &&
+            info.st_mtim.tv_sec == modified_.tv_sec && info.st_mtim.tv_nsec == modified_.tv_nsec &&
+            sink.WriteFromFile(fd, 0, size_);
         close(fd);
         return ok;
     }
@@ -71,6 +67,7 @@ class FileRange final : public DataSource {
 
 class SpillRange final : public DataSource {
   public:
+    bool CopyTo(ByteSink& sink) const override { return sink.WriteFromFile(fd_, offset_, length_); }
     SpillRange(int fd, std::uint64_t offset, std::uint64_t length)
         : fd_(fd), offset_(offset), length_(length) {}
     std::optional<std::string> Read() const override {
@@ -87,9 +84,9 @@ class SpillRange final : public DataSource {
 
 }  // namespace
 
-bool DataSource::CopyTo(const std::function<bool(std::string_view)>& write) const {
+bool DataSource::CopyTo(ByteSink& sink) const {
     std::optional<std::string> bytes = Read();
-    return bytes && write(*bytes);
+    return bytes && sink.Write(*bytes);
 }
 
 std::shared_ptr<DataSource> FileDataSource(const std::string& path) {

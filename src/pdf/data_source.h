@@ -13,15 +13,17 @@
 
 namespace pdf {
 
+class ByteSink;
+
 class DataSource {
   public:
     virtual ~DataSource() = default;
     // The bytes, or nullopt when they cannot be read back as they were.
     virtual std::optional<std::string> Read() const = 0;
     virtual std::uint64_t Length() const = 0;
-    // Hands the bytes to `write` piece by piece, so large data never sits in memory whole;
-    // false when they cannot be read as they were or `write` fails.
-    virtual bool CopyTo(const std::function<bool(std::string_view)>& write) const;
+    // Writes the bytes to `sink` without holding them whole in memory; false when they cannot
+    // be read as they were or the sink fails.
+    virtual bool CopyTo(ByteSink& sink) const;
 };
 
 // A whole file that must still be the file it was when added (same size and modification time).

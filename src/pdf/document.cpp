@@ -251,10 +251,7 @@ bool TPDFDocument::WriteEntry(ByteSink& sink, TPDFIndObj& entry,
             if (!stream->AppendHead(text)) return false;
             if (!BeginEntry(sink, entry, offsets, generations, inUse) || !sink.Write(text))
                 return false;
-            if (!stream->externalSource()->CopyTo(
-                    [&](std::string_view piece) { return sink.Write(piece); })) {
-                return false;
-            }
+            if (!stream->externalSource()->CopyTo(sink)) return false;
             return sink.Write("\nendstream\nendobj\n");
         }
         if (clear ? !object->AppendText(text)

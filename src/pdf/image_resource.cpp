@@ -171,7 +171,9 @@ TPDFDictionary& TPDFImage::dictionary() const {
 AddImageResult AddImage(TPDFDocument& document, std::span<const std::uint8_t> bytes, int pageIndex,
                         std::shared_ptr<DataSource> source) {
     AddImageResult result;
-    ImageResult read = ReadImageXObject(bytes, pageIndex);
+    ImageLimits limits;
+    limits.copyJpegBytes = source == nullptr;
+    ImageResult read = ReadImageXObject(bytes, pageIndex, limits);
     if (!read.ok()) {
         result.error = read.error();
         return result;

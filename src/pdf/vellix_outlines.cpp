@@ -7,7 +7,8 @@
 
 namespace pdf {
 
-TPDFIndRef* TVellix::NewOutline(TPDFIndRef* parent, const std::string& title, int page, double position) {
+TPDFIndRef* TVellix::NewOutline(TPDFIndRef* parent, const std::string& title, int page,
+                                double position) {
     try {
         TPDFStructure& s = selected_->structure();
         TPDFDictionary* catalog = selected_->Catalog();
@@ -22,7 +23,8 @@ TPDFIndRef* TVellix::NewOutline(TPDFIndRef* parent, const std::string& title, in
         if (parent) {
             target = AsDictionary(parent->Resolve());
             // Only items of this document's outline tree are parents.
-            if (!target || target == root || !target->Has("Title") || !target->Has("Parent")) return nullptr;
+            if (!target || target == root || !target->Has("Title") || !target->Has("Parent"))
+                return nullptr;
         }
         const double y = ToPointsY(position);
         if (!IsWritableNumber(y)) return nullptr;
@@ -57,7 +59,8 @@ TPDFIndRef* TVellix::NewOutline(TPDFIndRef* parent, const std::string& title, in
         for (TPDFDictionary* node = target; node && seen.insert(node).second;
              node = node == root ? nullptr : node->GetDictionary("Parent")) {
             const std::int64_t count = node->GetInteger("Count", 0);
-            node->SetValue("Count", s.NewNumber(static_cast<double>(count < 0 ? count - 1 : count + 1)));
+            node->SetValue("Count",
+                           s.NewNumber(static_cast<double>(count < 0 ? count - 1 : count + 1)));
             if (seen.size() > static_cast<std::size_t>(selected_->limits().maxTreeDepth)) break;
         }
         return itemRef;

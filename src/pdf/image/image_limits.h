@@ -37,6 +37,9 @@ struct ImageLimits {
     uint32_t maxGifBlocks = kMaxGifBlocks;
     uint64_t maxUnpaintedPixels = kMaxUnpaintedPixels;  // run-length BMP and GIF
     uint64_t maxTiffPaddingBytes = kMaxTiffPaddingBytes;
+    // False when the caller embeds a JPEG from its file itself: the reader then checks the
+    // file but leaves the data empty instead of copying it.
+    bool copyJpegBytes = true;
 };
 
 }  // namespace pdf

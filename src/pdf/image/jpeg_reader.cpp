@@ -96,7 +96,7 @@ ImageResult ReadJpegImage(std::span<const uint8_t> file, const ImageLimits& limi
         if (h.components == 4 && h.adobeMarker) img.decode = {1, 0, 1, 0, 1, 0, 1, 0};
         img.filter = "DCTDecode";
         img.flate = FlatePolicy::Never;
-        img.data.assign(file.begin(), file.end());
+        if (limits.copyJpegBytes) img.data.assign(file.begin(), file.end());
         if (h.jfifUnits >= 0) {
             img.resolutionUnits = h.jfifUnits <= 2 ? h.jfifUnits + 1 : 1;
             img.horizontalResolution = h.xDensity;
