@@ -9,12 +9,12 @@ TPageList TVXCommon::ParsePageList(const QString& text, std::int64_t pageCount, 
     const std::int64_t count =
         std::clamp<std::int64_t>(pageCount, 0, std::numeric_limits<std::int32_t>::max());
     TPageList list;
+    auto full = [&] { return static_cast<std::int64_t>(list.size()) >= kMaxListedPages; };
     auto append = [&](std::int64_t page) {
-        if (static_cast<std::int64_t>(list.size()) < kMaxListedPages)
-            list.push_back(static_cast<std::int32_t>(page));
+        if (!full()) list.push_back(static_cast<std::int32_t>(page));
     };
     if (text.trimmed().toUpper() == "ALL") {
-        for (std::int64_t page = 1; page <= count; ++page) append(page);
+        for (std::int64_t page = 1; page <= count && !full(); ++page) append(page);
     } else {
         QString kept;
         for (QChar c : text) {
@@ -39,7 +39,7 @@ TPageList TVXCommon::ParsePageList(const QString& text, std::int64_t pageCount, 
                 std::int64_t end = 0;
                 if (!readNumber(end) || end <= 0) continue;
                 const std::int64_t last = list.empty() ? 0 : list.back();
-                for (std::int64_t page = last + 1; page <= std::min(end, count); ++page)
+                for (std::int64_t page = last + 1; page <= std::min(end, count) && !full(); ++page)
                     append(page);
             } else if (kept[i] == ',') {
                 ++i;
