@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "build/build_progress.h"
+#include "build/vx_finishing.h"
 #include "build/vx_macro.h"
 #include "imaging/apply_image.h"
 #include "imaging/format_detection.h"

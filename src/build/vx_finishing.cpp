@@ -59,9 +59,12 @@ bool TmVXLayout::Apply(pdf::TVellix& engine) const {
 TVXPlugin::TOpenResult TVXPlugin::OpenPdf(pdf::TVellix& engine, const QString& file,
                                           const QString& password) {
     if (engine.LoadFromFile(QFile::encodeName(file).toStdString(), password.toStdString()) != 1) {
-        return CannotLoad;
+        const int why = engine.LastLoadResult();
+        return why == PasswordNotAccepted || why == CannotDecrypt ? static_cast<TOpenResult>(why)
+                                                                  : CannotLoad;
     }
-    return Opened;
+    if (!engine.Encrypted()) return Opened;
+    return engine.Unencrypt() == 1 ? Opened : CannotDecrypt;
 }
 
 }  // namespace picadex

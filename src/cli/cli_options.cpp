@@ -19,6 +19,13 @@ QString UsageText() {
         "  --defaults          ignore the stored settings\n"
         "  --lossless          embed images unchanged where possible\n"
         "  --skip-bad          report and skip images that cannot be converted\n"
+        "  --insert PDF        insert the images into an existing PDF (written to -o, which may be "
+        "PDF)\n"
+        "  --page N            the page they go next to (1, -1 for the last, or any page)\n"
+        "  --before, --after   before (default) or after that page\n"
+        "  --password-file F   the existing PDF's password, read from F (- for standard input)\n"
+        "  --open-password-file F         protect the output with the password in F\n"
+        "  --permissions-password-file F  and restrict its permissions with the password in F\n"
         "  -q, --quiet         no progress and no path on success\n"
         "  --version, --help\n"
         "\n"
@@ -60,6 +67,22 @@ TParsedCommandLine ParseCommandLine(const QStringList& arguments) {
             if (equals <= 0)
                 return fail(QStringLiteral("--set %1: expected NAME=VALUE").arg(assignment));
             options.assignments.emplace_back(assignment.left(equals), assignment.mid(equals + 1));
+        } else if (argument == "--insert") {
+            if (!value(options.insert)) return fail("--insert needs a PDF file");
+        } else if (argument == "--page") {
+            QString page;
+            bool ok = false;
+            if (!value(page) || (options.insertPage = page.toInt(&ok), !ok))
+                return fail("--page needs a page number");
+        } else if (argument == "--before" || argument == "--after") {
+            options.insertAfter = argument == "--after";
+        } else if (argument == "--password-file") {
+            if (!value(options.passwordFile)) return fail("--password-file needs a file");
+        } else if (argument == "--open-password-file") {
+            if (!value(options.openPasswordFile)) return fail("--open-password-file needs a file");
+        } else if (argument == "--permissions-password-file") {
+            if (!value(options.permissionsPasswordFile))
+                return fail("--permissions-password-file needs a file");
         } else if (argument == "--defaults") {
             options.defaults = true;
         } else if (argument == "--lossless") {

@@ -21,6 +21,12 @@ struct TCliOptions {
     bool quiet = false;
     bool help = false;
     bool version = false;
+    QString insert;                   // --insert EXISTING.pdf
+    int insertPage = 1;               // --page N (negative counts from the end)
+    bool insertAfter = false;         // --after (--before is the default)
+    QString passwordFile;             // --password-file: opens the existing PDF
+    QString openPasswordFile;         // --open-password-file: protects the output
+    QString permissionsPasswordFile;  // --permissions-password-file
     std::vector<std::pair<QString, QString>> assignments;  // --set NAME=VALUE, in order
 };
 

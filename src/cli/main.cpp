@@ -5,9 +5,14 @@
 #include <cstdio>
 
 #include "build/build_pdf_by_images.h"
+#include "build/build_setup.h"
+#include "build/vx_finishing.h"
+#include "build/vx_security.h"
 #include "cli/cli_inputs.h"
 #include "cli/cli_options.h"
 #include "cli/cli_progress.h"
+#include "cli/cli_secrets.h"
+#include "pdf/vellix.h"
 #include "settings/property_walker.h"
 #include "settings/settings_session.h"
 #include "settings/stored_value.h"
@@ -111,8 +116,51 @@ int main(int argc, char** argv) {
         return kNothingWritten;
     }
 
+    // Secrets come from files only; a given password turns protection on with it.
+    TImagetoPdfSettings& conversion = session->conversion();
+    QString existingPassword;
+    for (auto [file, target] :
+         {std::pair{options.passwordFile, &existingPassword},
+          std::pair{options.openPasswordFile, &conversion.scopenpwd},
+          std::pair{options.permissionsPasswordFile, &conversion.scpermitpwd}}) {
+        if (file.isEmpty()) continue;
+        QString error;
+        std::optional<QString> secret = cli::ReadSecret(file, error);
+        if (!secret) return UsageError(error);
+        *target = *secret;
+    }
+    if (!options.openPasswordFile.isEmpty()) conversion.scencrypt = conversion.scisopenpwd = true;
+    if (!options.permissionsPasswordFile.isEmpty())
+        conversion.scencrypt = conversion.scispermitpwd = true;
+    if (conversion.scencrypt && ((conversion.scisopenpwd && conversion.scopenpwd.isEmpty()) ||
+                                 (conversion.scispermitpwd && conversion.scpermitpwd.isEmpty()))) {
+        return UsageError(
+            "the settings ask for password protection: give --open-password-file or "
+            "--permissions-password-file");
+    }
+
+    if (!options.insert.isEmpty()) {
+        pdf::TVellix probe;
+        const auto opened = TVXPlugin::OpenPdf(probe, options.insert, existingPassword);
+        if (opened != TVXPlugin::Opened) {
+            static const char* kWhy[] = {"", "it cannot be read as a PDF",
+                                         "the password was not accepted",
+                                         "its encryption is not supported"};
+            std::fprintf(stderr, "%s: %s\n", qUtf8Printable(options.insert), kWhy[opened]);
+            return kNothingWritten;
+        }
+    }
+
     TBuildPdfbyImages job(images);
-    job.ApplySettings(session->conversion(), session->application());
+    const TVXProperties properties =
+        PropertiesFromSettings(conversion, options.insert.isEmpty() ? ProductText() : QString());
+    const TmVXLayout layout = LayoutFromSettings(conversion);
+    const TVXSecurity security = SecurityFromSettings(conversion);
+    FillBuildJob(job, conversion, session->application(), properties, layout, security);
+    job.existingPdf = options.insert;
+    job.existingPdfPassword = existingPassword;
+    job.insertPage = options.insertPage;
+    job.insertPosition = options.insertAfter ? 1 : 0;
     cli::TCliProgress progress(static_cast<int>(images.size()), options.skipBad, options.quiet);
     job.progress = &progress;
 

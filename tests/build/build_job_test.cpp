@@ -195,7 +195,42 @@ TEST_F(BuildJob, BookmarksOnePerImage) {
     EXPECT_NE(json.find("\"title\": \"second\""), std::string::npos) << json;
 }
 
-TEST_F(BuildJob, InsertModeWithoutALoaderOpensNothing) {
+TEST_F(BuildJob, InsertModeSettlesTheReferencePage) {
+    const QString a = Image("a.png", "-size 10x10 xc:red");
+    TBuildPdfbyImages base(QStringList(10, Image("base.png", "-size 10x10 xc:white")));
+    ASSERT_EQ(base.Build(folder + "/ten.pdf", false), TBuildResult::Completed);
+    struct Case {
+        int page, position;
+        int expectedAt;  // 1-based page of the new image in the result
+    };
+    for (const Case& c :
+         {Case{-1, 1, 11}, Case{0, 0, 1}, Case{50, 0, 10}, Case{50, 1, 11}, Case{3, 1, 4}}) {
+        TBuildPdfbyImages job({a});
+        job.existingPdf = folder + "/ten.pdf";
+        job.insertPage = c.page;
+        job.insertPosition = c.position;
+        const QString out = folder + QString("/insert%1-%2.pdf").arg(c.page).arg(c.position);
+        ASSERT_EQ(job.Build(out, false), TBuildResult::Completed);
+        EXPECT_EQ(Pages(out), 11);
+        test::ExpectQpdfClean(out.toStdString());
+        // The white base pages embed grey images; the inserted red one is the only colour image.
+        const std::string list =
+            test::RunTool("pdfimages -list '" + out.toStdString() + "'").output;
+        std::regex row("\\n\\s*(\\d+)\\s+\\d+\\s+image\\s+\\d+\\s+\\d+\\s+(\\w+)");
+        int colourPage = 0, images = 0;
+        for (auto it = std::sregex_iterator(list.begin(), list.end(), row);
+             it != std::sregex_iterator(); ++it) {
+            ++images;
+            if ((*it)[2] != "gray") colourPage = std::stoi((*it)[1]);
+        }
+        EXPECT_EQ(images, 11) << list;
+        EXPECT_EQ(colourPage, c.expectedAt)
+            << "page " << c.page << (c.position ? " after" : " before") << "\n"
+            << list;
+    }
+}
+
+TEST_F(BuildJob, InsertModeOpensNothingThatIsNotAPdf) {
     const QString a = Image("a.png", "-size 10x10 xc:red");
     test::WriteFile((folder + "/existing.pdf").toStdString(), "%PDF-1.4\nnot a real file");
     TBuildPdfbyImages job({a});

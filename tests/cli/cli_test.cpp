@@ -97,4 +97,60 @@ TEST_F(Cli, LosslessEmbedsJpegFilesUnchanged) {
     EXPECT_EQ(test::ReadFile(folder + "/x-000.jpg"), test::ReadFile(folder + "/photo.jpg"));
 }
 
+TEST_F(Cli, InsertsIntoAnExistingPdfAndReplacesItAtomically) {
+    Image("a.png", "-size 20x20 xc:red");
+    Image("b.png", "-size 20x20 xc:blue");
+    const std::string a = "'" + folder + "/a.png'", b = "'" + folder + "/b.png'";
+    ASSERT_EQ(::Cli("-o '" + folder + "/base.pdf' " + a + " " + a + " " + a).status, 0);
+    ASSERT_EQ(test::RunTool("qpdf --object-streams=generate '" + folder + "/base.pdf' '" + folder +
+                            "/packed.pdf'")
+                  .status,
+              0);
+    const test::ToolResult run =
+        ::Cli("--insert '" + folder + "/packed.pdf' --page 2 --after -o '" + folder +
+              "/packed.pdf' " + b);
+    ASSERT_EQ(run.status, 0) << run.output;
+    test::ExpectQpdfClean(folder + "/packed.pdf");
+    EXPECT_NE(
+        test::RunTool("pdfinfo '" + folder + "/packed.pdf'").output.find("Pages:           4"),
+        std::string::npos);
+    const test::ToolResult missing =
+        ::Cli("--insert '" + folder + "/nothing.pdf' -o '" + folder + "/x.pdf' " + b);
+    EXPECT_EQ(missing.status, 3);
+}
+
+TEST_F(Cli, PasswordsComeFromFilesOnly) {
+    Image("a.png", "-size 20x20 xc:red");
+    test::WriteFile(folder + "/open.txt", "s3cret\n");
+    test::WriteFile(folder + "/owner.txt", "0wner\r\n");
+    const std::string a = "'" + folder + "/a.png'";
+    ASSERT_EQ(::Cli("--open-password-file '" + folder + "/open.txt' --permissions-password-file '" +
+                    folder + "/owner.txt' --set scprintallow=0 -o '" + folder + "/locked.pdf' " + a)
+                  .status,
+              0);
+    const test::ToolResult shown =
+        test::RunTool("qpdf --show-encryption --password=s3cret '" + folder + "/locked.pdf'");
+    EXPECT_NE(shown.output.find("R = 3"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("Supplied password is user password"), std::string::npos)
+        << shown.output;
+    EXPECT_NE(shown.output.find("print low resolution: not allowed"), std::string::npos)
+        << shown.output;
+    EXPECT_EQ(test::RunTool("qpdf --check --password=s3cret '" + folder + "/locked.pdf'").status,
+              0);
+
+    const test::ToolResult wrong =
+        ::Cli("--insert '" + folder + "/locked.pdf' -o '" + folder + "/x.pdf' " + a);
+    EXPECT_EQ(wrong.status, 3);
+    EXPECT_NE(wrong.output.find("password was not accepted"), std::string::npos) << wrong.output;
+    const test::ToolResult right =
+        test::RunTool("echo s3cret | " + std::string(PICADEX_CLI) + " --defaults --insert '" +
+                      folder + "/locked.pdf' --password-file - -o '" + folder + "/open.pdf' " + a);
+    EXPECT_EQ(right.status, 0) << right.output;
+    EXPECT_EQ(test::RunTool("qpdf --check '" + folder + "/open.pdf'").status, 0);
+    EXPECT_EQ(
+        ::Cli("--set scencrypt=true --set scisopenpwd=true -o '" + folder + "/y.pdf' " + a).status,
+        2)
+        << "protection asked for without a password is a usage error";
+}
+
 }  // namespace

@@ -1,0 +1,64 @@
+#include "build/build_setup.h"
+
+#include "build/build_pdf_by_images.h"
+#include "build/vx_finishing.h"
+#include "build/vx_security.h"
+#include "settings/imageto_pdf_settings.h"
+#include "settings/security_set.h"
+
+namespace picadex {
+
+QString ProductText() {
+    return QStringLiteral("Picadex");
+}
+
+TVXProperties PropertiesFromSettings(const TImagetoPdfSettings& s, const QString& creator) {
+    TVXProperties properties;
+    properties.Title = s.vxpTitle;
+    properties.Subject = s.vxpSubjects;
+    properties.Keywords = s.vxpKeywords;
+    properties.Author = s.vxpAuthor;
+    properties.Creator = creator;
+    properties.Producer = creator;
+    return properties;
+}
+
+TVXSecurity SecurityFromSettings(const TImagetoPdfSettings& s) {
+    TVXSecurity security;
+    security.encrypt = s.scencrypt;
+    security.useOpenPassword = s.scisopenpwd;
+    security.openPassword = s.scopenpwd;
+    security.usePermissionsPassword = s.scispermitpwd;
+    security.permissionsPassword = s.scpermitpwd;
+    security.printLevel = s.scprintallow;
+    security.changeFlags = s.scchangeallow & 0x1F;
+    security.SetCopyAllowed(s.sccancopy);
+    return security;
+}
+
+TmVXLayout LayoutFromSettings(const TImagetoPdfSettings& s) {
+    TmVXLayout layout;
+    layout.pageMode = s.olPageMode;
+    layout.zoomIndex = s.olOpenZoom;
+    layout.openPage = s.olOpenPage;
+    layout.fitWindow = s.olFitWindowToPage;
+    layout.centerWindow = s.olCenterWindow;
+    layout.fullScreen = s.olFullScreen;
+    layout.hideMenuBar = s.olHidemenubar;
+    layout.hideToolBar = s.olHidetoolbar;
+    layout.hideWindowControls = s.olHideWindowUI;
+    return layout;
+}
+
+void FillBuildJob(TBuildPdfbyImages& job, const TImagetoPdfSettings& settings,
+                  const TSecuritySet& application, const TVXProperties& properties,
+                  const TmVXLayout& layout, const TVXSecurity& security) {
+    job.ApplySettings(settings, application);
+    job.finishDocument = [&properties, &layout, &security](pdf::TVellix& engine) {
+        properties.Apply(engine);
+        layout.Apply(engine);
+        security.Apply(engine);
+    };
+}
+
+}  // namespace picadex

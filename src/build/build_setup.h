@@ -1,0 +1,30 @@
+// Filling a build job from the settings: the same for the window, the batch and the command line.
+#pragma once
+
+#include <QString>
+
+namespace picadex {
+
+class TBuildPdfbyImages;
+class TImagetoPdfSettings;
+class TSecuritySet;
+class TVXProperties;
+class TVXSecurity;
+class TmVXLayout;
+
+// The document information, security and viewer layout the settings ask for; `creator` is the
+// text written as creator and producer.
+TVXProperties PropertiesFromSettings(const TImagetoPdfSettings& settings, const QString& creator);
+TVXSecurity SecurityFromSettings(const TImagetoPdfSettings& settings);
+TmVXLayout LayoutFromSettings(const TImagetoPdfSettings& settings);
+
+// Copies the job parameters and installs the save step's finishing: properties, viewer layout,
+// then security. `security` may be changed by the caller before the build runs.
+void FillBuildJob(TBuildPdfbyImages& job, const TImagetoPdfSettings& settings,
+                  const TSecuritySet& application, const TVXProperties& properties,
+                  const TmVXLayout& layout, const TVXSecurity& security);
+
+// The creator and producer text of documents this program makes.
+QString ProductText();
+
+}  // namespace picadex
