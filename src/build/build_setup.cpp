@@ -32,6 +32,7 @@ TVXSecurity SecurityFromSettings(const TImagetoPdfSettings& s) {
     security.permissionsPassword = s.scpermitpwd;
     security.printLevel = s.scprintallow;
     security.changeFlags = s.scchangeallow & 0x1F;
+    security.textAccess = s.scaccessible;
     security.SetCopyAllowed(s.sccancopy);
     return security;
 }

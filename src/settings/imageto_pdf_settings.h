@@ -87,6 +87,8 @@ class TImagetoPdfSettings : public TBaseSettings {
     int scprintallow = 0;   // 0 none, 1 low resolution, 2 high resolution
     int scchangeallow = 0;  // bit set
     bool sccancopy = false;
+    // Text access for screen readers; kept so the user's choice survives a restart.
+    bool scaccessible = false;
 
     // Viewer preferences.
     int olPageMode = 0;
@@ -194,6 +196,7 @@ class TImagetoPdfSettings : public TBaseSettings {
     Q_PROPERTY(int scprintallow MEMBER scprintallow)
     Q_PROPERTY(int scchangeallow MEMBER scchangeallow)
     Q_PROPERTY(bool sccancopy MEMBER sccancopy)
+    Q_PROPERTY(bool scaccessible MEMBER scaccessible)
     Q_PROPERTY(int olPageMode MEMBER olPageMode)
     Q_PROPERTY(int olOpenZoom MEMBER olOpenZoom)
     Q_PROPERTY(int olOpenPage MEMBER olOpenPage)

@@ -79,6 +79,7 @@ const std::vector<DefaultRow>& conversionDefaults() {
         {"scprintallow", 0},
         {"scchangeallow", 0},
         {"sccancopy", false},
+        {"scaccessible", false},
         {"olPageMode", 0},
         {"olOpenZoom", 0},
         {"olOpenPage", 0},

@@ -14,7 +14,6 @@
 #include "app/settings_dialog/properties_tab.h"
 #include "app/settings_dialog/scan_tab.h"
 #include "app/settings_dialog/security_tab.h"
-#include "app/settings_dialog/text_access_setting.h"
 #include "app/settings_dialog/transforms_tab.h"
 #include "app/settings_dialog/viewer_tab.h"
 #include "app/settings_dialog/watermark_tab.h"
@@ -88,7 +87,7 @@ TfrmSetting::TfrmSetting(TSettingsSession& session, QWidget* parent)
 
     // Shown as they are in memory: changes made elsewhere and not saved yet are kept.
     const TEditedSettings settings{session_.conversion(), session_.application(),
-                                   LoadTextAccess(session_.conversion())};
+                                   session_.conversion().scaccessible};
     for (TSettingsTab* page : pages_) page->load(settings);
     tabs_->setCurrentIndex(0);
     LocaliseWindow(this);
@@ -148,9 +147,9 @@ bool TfrmSetting::writeAndSave() {
     TEditedSettings settings{conversion, application, false};
     for (TSettingsTab* page : pages_) page->save(settings);
 
+    conversion.scaccessible = settings.textAccess;
     TStorageResult saved = application.SaveToRegistry();
     if (saved) saved = conversion.SaveToRegistry();
-    if (saved) saved = SaveTextAccess(conversion, settings.textAccess);
     if (saved) return true;
 
     conversion.Assign(conversionBefore);

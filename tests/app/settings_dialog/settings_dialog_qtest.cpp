@@ -21,7 +21,6 @@
 
 #include <cmath>
 
-#include "app/settings_dialog/text_access_setting.h"
 #include "test_session.h"
 
 namespace picadex {
@@ -272,14 +271,14 @@ void SettingsDialogTest::roundTrip() {
     auto session = store.open();
     QVERIFY(SetValues(session->conversion(), conversion));
     QVERIFY(SetValues(session->application(), application));
-    QVERIFY(SaveTextAccess(session->conversion(), textAccess));
+    session->conversion().scaccessible = textAccess;
 
     TfrmSetting dialog(*session);
     const TImagetoPdfSettings conversionDefaults;
     const TSecuritySet applicationDefaults;
     ResetValues(session->conversion(), conversion, conversionDefaults);
     ResetValues(session->application(), application, applicationDefaults);
-    QVERIFY(SaveTextAccess(session->conversion(), !textAccess));
+    session->conversion().scaccessible = !textAccess;
     QStringList warnings;
     dialog.setWarningHandler([&](QWidget*, const QString& m) { warnings << m; });
     dialog.accept();
@@ -297,7 +296,7 @@ void SettingsDialogTest::roundTrip() {
         QVERIFY2(SameValue(actual, it.value()),
                  qPrintable(it.key() + QStringLiteral(": ") + actual.toString()));
     }
-    QCOMPARE(LoadTextAccess(reloaded->conversion()), textAccess);
+    QCOMPARE(reloaded->conversion().scaccessible, textAccess);
     // The log check leaves nothing behind.
     QVERIFY(!QFileInfo::exists(store.dir() + QStringLiteral("/logs")));
 }
