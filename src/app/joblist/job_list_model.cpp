@@ -181,7 +181,10 @@ void TJobListModel::insertItems(int row, const std::vector<TJobItem>& items) {
     row = std::clamp(row, 0, count());
     const int last = row + static_cast<int>(items.size()) - 1;
     beginInsertRows({}, row, last);
-    items_.insert(items_.begin() + row, items.begin(), items.end());
+    const auto first = items_.insert(items_.begin() + row, items.begin(), items.end());
+    for (auto it = first; it != first + static_cast<qsizetype>(items.size()); ++it) {
+        it->id = nextId_++;
+    }
     endInsertRows();
     // Positions after the insertion changed their captions.
     if (last + 1 < count()) {
@@ -237,9 +240,67 @@ void TJobListModel::setItem(int row, const TJobItem& job) {
     if (row < 0 || row >= count()) {
         return;
     }
+    const quint64 id = items_[static_cast<size_t>(row)].id;
     items_[static_cast<size_t>(row)] = job;
+    items_[static_cast<size_t>(row)].id = id;
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
     emit listChanged();
+}
+
+void TJobListModel::reorder(const std::vector<int>& order) {
+    if (order.size() != items_.size()) {
+        return;
+    }
+    std::vector<int> newRowOf(order.size(), -1);
+    for (size_t newRow = 0; newRow < order.size(); ++newRow) {
+        const int old = order[newRow];
+        if (old < 0 || old >= count() || newRowOf[static_cast<size_t>(old)] != -1) {
+            return;
+        }
+        newRowOf[static_cast<size_t>(old)] = static_cast<int>(newRow);
+    }
+    bool same = true;
+    for (size_t i = 0; i < order.size() && same; ++i) {
+        same = order[i] == static_cast<int>(i);
+    }
+    if (same) {
+        return;
+    }
+    emit layoutAboutToBeChanged();
+    std::vector<TJobItem> moved;
+    moved.reserve(items_.size());
+    for (const int old : order) {
+        moved.push_back(std::move(items_[static_cast<size_t>(old)]));
+    }
+    items_ = std::move(moved);
+    const QModelIndexList persistent = persistentIndexList();
+    QModelIndexList updated;
+    updated.reserve(persistent.size());
+    for (const QModelIndex& old : persistent) {
+        updated.append(index(newRowOf[static_cast<size_t>(old.row())], old.column()));
+    }
+    changePersistentIndexList(persistent, updated);
+    emit layoutChanged();
+    emit dataChanged(index(0, 0), index(count() - 1, 0), {PositionCaptionRole});
+    emit listChanged();
+}
+
+std::vector<quint64> TJobListModel::ids() const {
+    std::vector<quint64> result;
+    result.reserve(items_.size());
+    for (const TJobItem& job : items_) {
+        result.push_back(job.id);
+    }
+    return result;
+}
+
+int TJobListModel::rowOfId(quint64 id) const {
+    for (int row = 0; row < count(); ++row) {
+        if (item(row).id == id) {
+            return row;
+        }
+    }
+    return -1;
 }
 
 void TJobListModel::thumbnailReady(const QString& path) {

@@ -20,6 +20,9 @@ struct TJobItem {
     QString sourcePath;  // where the image came from
     qint64 fileSize = -1;
     QDateTime modified;
+    // Set by the model when the item enters the list and kept through edits, so the same file
+    // listed twice gives two distinct items.
+    quint64 id = 0;
 
     static TJobItem fromPath(const QString& path);
     // Paths are compared exactly: Linux file names are case-sensitive.
@@ -67,8 +70,15 @@ class TJobListModel : public QAbstractTableModel {
     // Removes the rows (any order, duplicates ignored).
     void removeRowList(QList<int> rows);
     void clear();
-    // Replaces one item (after a rename or an edit).
+    // Replaces one item (after a rename or an edit); the item keeps its identity.
     void setItem(int row, const TJobItem& item);
+    // Puts the rows into a new order: `order[newRow]` is the old row. Selections and current
+    // items follow their items. Anything but a permutation of all rows is ignored.
+    void reorder(const std::vector<int>& order);
+    // The identities of the items in list order.
+    std::vector<quint64> ids() const;
+    // The row of the item with identity `id`, or -1.
+    int rowOfId(quint64 id) const;
 
   signals:
     // Rows were added, removed, moved or replaced.
@@ -80,6 +90,7 @@ class TJobListModel : public QAbstractTableModel {
     std::vector<TJobItem> items_;
     QStringList headers_;
     QPointer<TThumbnailLoader> loader_;
+    quint64 nextId_ = 1;
 };
 
 }  // namespace picadex
