@@ -6,6 +6,7 @@
 #include "build/vx_common.h"
 #include "build/vx_finishing.h"
 #include "build/vx_macro.h"
+#include "build/vx_security.h"
 #include "pdf/vellix.h"
 
 namespace picadex {
@@ -82,6 +83,44 @@ TEST(Finishing, LayoutSetsTheOpenActionAndViewerPreferences) {
     }
     EXPECT_EQ(TmVXLayout::ZoomValue(12), 0);
     EXPECT_EQ(TmVXLayout::ZoomValue(3), 1600);
+}
+
+}  // namespace
+}  // namespace picadex
+
+namespace picadex {
+namespace {
+
+TEST(Finishing, SecurityWithoutAPermissionsPasswordGrantsEverything) {
+    pdf::TVellix engine;
+    TVXSecurity security;
+    security.encrypt = true;
+    security.useOpenPassword = true;
+    security.openPassword = "open";
+    security.permissionsPassword = "ignored";
+    security.printLevel = 0;
+    ASSERT_TRUE(security.Apply(engine));
+    EXPECT_EQ(engine.Encrypted(), 1);
+    const std::string bytes = engine.SaveToString();
+    EXPECT_NE(bytes.find("/P -4\n"), std::string::npos) << "every permission is granted";
+}
+
+TEST(Finishing, PermissionBitsFollowTheChoices) {
+    TVXSecurity security;
+    security.printLevel = 2;
+    security.changeFlags = 23;  // change, comment, forms, assemble
+    security.SetCopyAllowed(true);
+    EXPECT_TRUE(security.textAccess) << "copying implies text access";
+    EXPECT_EQ(security.PermissionsValue(), pdf::TVellix::Permissions(1, 1, 1, 1, 1, 1, 1, 1));
+    security.printLevel = 1;
+    security.changeFlags = 0;
+    security.copyAllowed = false;
+    security.textAccess = false;
+    EXPECT_EQ(security.PermissionsValue(), pdf::TVellix::Permissions(1, 0, 0, 0, 0, 0, 0, 0));
+    security.encryptionLevel = 3;
+    security.encrypt = true;
+    pdf::TVellix engine;
+    EXPECT_THROW(security.Apply(engine), std::invalid_argument);
 }
 
 }  // namespace
