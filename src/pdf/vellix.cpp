@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "pdf/facade_guard.h"
 #include "pdf/number_format.h"
 #include "pdf/page_tree.h"
 #include "pdf/paper_sizes.h"
@@ -25,20 +26,6 @@ constexpr const char* kViewerOptions[] = {
     "",          "HideToolbar",  "HideMenubar",     "HideWindowUI",
     "FitWindow", "CenterWindow", "DisplayDocTitle", "NonFullScreenPageMode"};
 constexpr const char* kBoxes[] = {"", "MediaBox", "CropBox", "BleedBox", "TrimBox", "ArtBox"};
-
-// Runs `body`; any exception, out-of-memory included, becomes `fallback`.
-template <class T, class F>
-T Safely(T fallback, F&& body) {
-    try {
-        return body();
-    } catch (...) {
-        return fallback;
-    }
-}
-
-bool Finite(std::initializer_list<double> values) {
-    return std::all_of(values.begin(), values.end(), [](double v) { return IsWritableNumber(v); });
-}
 
 }  // namespace
 

@@ -6,28 +6,12 @@
 #include <istream>
 #include <iterator>
 
+#include "pdf/facade_guard.h"
 #include "pdf/number_format.h"
 #include "pdf/read_file.h"
 #include "pdf/vellix.h"
 
 namespace pdf {
-namespace {
-
-template <class T, class F>
-T Safely(T fallback, F&& body) {
-    try {
-        return body();
-    } catch (...) {
-        return fallback;
-    }
-}
-
-bool Finite(std::initializer_list<double> values) {
-    return std::all_of(values.begin(), values.end(), [](double v) { return IsWritableNumber(v); });
-}
-
-}  // namespace
-
 bool TVellix::OwnsImage(const TPDFImage* image) const {
     if (!image) return false;
     return std::any_of(selected_->images.begin(), selected_->images.end(),
