@@ -1,0 +1,27 @@
+// A multi-page TIFF file made from image files, one page loaded and written at a time.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace picadex::imaging {
+
+// Called before page `index` (0-based) of `count` is loaded; false stops the file being made.
+using TiffProgress = std::function<bool(int index, int count)>;
+
+struct MultiTiffResult {
+    bool ok = false;
+    bool stopped = false;  // the progress callback said stop
+    QString failedFile;    // the file that could not be read, when one could not
+    QString error;         // why, in words
+};
+
+// Writes every file's first image, in order, as one page of `output`, each with the
+// parameters it was loaded with. Any failure leaves no file at `output` (an existing one stays
+// as it was).
+MultiTiffResult WriteMultiPageTiffFile(const QStringList& files, const QString& output,
+                                       const TiffProgress& progress = {});
+
+}  // namespace picadex::imaging
