@@ -2,9 +2,12 @@
 
 #include "app/shell/select_dir_dialog.h"
 
+#include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace picadex {
 
@@ -25,6 +28,36 @@ QMessageBox::Icon BoxIcon(TMessageIcon icon) {
 }
 
 }  // namespace
+
+bool IDialogService::askOkCancel(QWidget* parent, const QString& caption, const QString& text,
+                                 TMessageIcon icon) {
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    return box.exec() == QMessageBox::Ok;
+}
+
+QString IDialogService::chooseFolder(QWidget* parent, const QString& caption,
+                                     const QString& folder) {
+    return QFileDialog::getExistingDirectory(parent, caption, folder);
+}
+
+std::optional<QString> IDialogService::askPassword(QWidget* parent, const QString& caption,
+                                                   const QString& prompt) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parent, caption, prompt, QLineEdit::Password, QString(), &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+int IDialogService::execDialog(QDialog& dialog) {
+    return dialog.exec();
+}
+
+bool IDialogService::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
 
 void TQtDialogService::showMessage(QWidget* parent, const QString& caption, const QString& text,
                                    TMessageIcon icon) {

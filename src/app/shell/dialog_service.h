@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class QDialog;
+class QUrl;
 class QWidget;
 
 namespace picadex {
@@ -37,6 +39,20 @@ class IDialogService {
                                                             const TDirectoryChoice& previous) = 0;
     virtual std::optional<QString> askText(QWidget* parent, const QString& caption,
                                            const QString& prompt, const QString& initial) = 0;
+
+    // The build commands' questions; the defaults show the real dialogs.
+    // True for OK.
+    virtual bool askOkCancel(QWidget* parent, const QString& caption, const QString& text,
+                             TMessageIcon icon);
+    // An existing folder; empty for Cancel.
+    virtual QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder);
+    // A password typed into a masked field; nullopt for Cancel.
+    virtual std::optional<QString> askPassword(QWidget* parent, const QString& caption,
+                                               const QString& prompt);
+    // Runs one of the program's own dialogs and returns its result code.
+    virtual int execDialog(QDialog& dialog);
+    // Opens a file or folder with the desktop's default program.
+    virtual bool openUrl(const QUrl& url);
 };
 
 // The real dialogs.

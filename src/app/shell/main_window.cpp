@@ -1,5 +1,7 @@
 #include "app/shell/main_window.h"
 
+#include "app/build_commands/build_commands.h"
+#include "app/dir_batch/make_dir_pdf_dialog.h"
 #include "app/joblist/job_list_model.h"
 #include "app/joblist/list_files.h"
 #include "app/joblist/thumbnail_delegate.h"
@@ -72,6 +74,13 @@ TfrmMain::TfrmMain(TSettingsSession& settings, TAppFolders& folders, IDialogServ
     createToolBars();
     createStatusBar();
     progress_ = new TfrmAddDirProgressing(this);
+    buildCommands_ = new TBuildCommands(*this, settings_, folders_, dialogs_);
+    connect(buildCommands_, &TBuildCommands::buildFinished, this, [this] {
+        updateActions();
+        if (closeAfterBuild_) {
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+    });
 
     connect(model_, &TJobListModel::listChanged, this, [this] {
         writeRecoveryList();
@@ -142,7 +151,8 @@ void TfrmMain::createActions() {
     connect(a, &QAction::triggered, this, &TfrmMain::actImportListExecute);
     a = makeAction("actExportList", QStringLiteral("&Export List"), TCommand::ExportList);
     connect(a, &QAction::triggered, this, &TfrmMain::actExportListExecute);
-    makeLaterAction("actDir2PDF", QStringLiteral("Dir2PDF"), TCommand::Add);
+    a = makeAction("actDir2PDF", QStringLiteral("Dir2PDF"), TCommand::Add);
+    connect(a, &QAction::triggered, this, &TfrmMain::actDir2PDFExecute);
     makeLaterAction("actSetting", QStringLiteral("Se&tting"), TCommand::Add);
     a = makeAction("actRecoverDefault", QStringLiteral("Recover Default Setting"), TCommand::Add);
     connect(a, &QAction::triggered, this, &TfrmMain::actRecoverDefaultExecute);
@@ -806,7 +816,39 @@ void TfrmMain::runBuildCommand(int command) {
     buildButton_->setDefaultAction(buildActions_.at(static_cast<size_t>(command)));
     settings_.application().MLastBuildType = command;
     updateActions();
-    notAvailableYet(BuildCommandCaption(command));
+    if (buildCommands_->running()) {
+        return;
+    }
+    switch (command) {
+        case 0:
+            buildCommands_->BuildOnePdf();
+            break;
+        case 1:
+            buildCommands_->BuildAndEmail();
+            break;
+        case 2:
+            buildCommands_->BuildMultiPdf();
+            break;
+        case 3:
+            buildCommands_->BuildInsertPdf();
+            break;
+        case 4:
+            buildCommands_->BuildSelectedPdf();
+            break;
+        case 7:
+            buildCommands_->BuildAndUpload();
+            break;
+        default:
+            notAvailableYet(BuildCommandCaption(command));
+    }
+}
+
+void TfrmMain::actDir2PDFExecute() {
+    if (buildCommands_->running()) {
+        return;
+    }
+    TFrmMakeDirPDF dialog(settings_, dialogs_, *progress_, this);
+    dialogs_.execDialog(dialog);
 }
 
 void TfrmMain::notAvailableYet(const QString& caption) {
@@ -858,6 +900,13 @@ void TfrmMain::stopLongCommands() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    // A build in progress is asked to stop first; the window closes once it has.
+    if (buildCommands_->running()) {
+        closeAfterBuild_ = true;
+        buildCommands_->requestStop();
+        event->ignore();
+        return;
+    }
     // A running command is stopped before anything it works on goes away.
     stopLongCommands();
     if (scanWatcher_ && scan_) {

@@ -33,6 +33,7 @@ namespace picadex {
 
 class IDialogService;
 class TAppFolders;
+class TBuildCommands;
 class TJobListModel;
 class TPreviewView;
 class TSettingsSession;
@@ -84,6 +85,9 @@ class TfrmMain : public QMainWindow {
     void waitForDirectoryScan();
     TThumbnailLoader& thumbnails() { return *loader_; }
     TfrmAddDirProgressing& progressWindow() { return *progress_; }
+    // The status bar's progress bar, which builds move.
+    QProgressBar* statusProgressBar() const { return statusProgress_; }
+    TBuildCommands& buildCommands() { return *buildCommands_; }
     TCommandContext commandContext() const;
     // Shows the preview's floating tool bar for a moment, as a mouse move over the preview does.
     void showFloatingToolBar();
@@ -103,6 +107,7 @@ class TfrmMain : public QMainWindow {
     void actRecoverDefaultExecute();
     void actPriorExecute();
     void actNextExecute();
+    void actDir2PDFExecute();
     // Build command `command` (0..7): becomes the build button's command and is remembered.
     void runBuildCommand(int command);
 
@@ -165,6 +170,8 @@ class TfrmMain : public QMainWindow {
     std::vector<QLabel*> statusPanels_;
     QProgressBar* statusProgress_ = nullptr;
     TfrmAddDirProgressing* progress_ = nullptr;
+    TBuildCommands* buildCommands_ = nullptr;
+    bool closeAfterBuild_ = false;  // a close came during a build: done once it has stopped
 
     std::vector<std::pair<QAction*, TCommand>> commandActions_;
     std::vector<QAction*> buildActions_;

@@ -1,0 +1,258 @@
+#include "app/build_commands/build_commands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "app/build_commands/append_pdf_dialog.h"
+#include "app/build_commands/command_finishing.h"
+#include "app/build_commands/mail_delivery.h"
+#include "app/build_commands/multi_pdf_dialog.h"
+#include "app/build_commands/output_names.h"
+#include "app/build_commands/window_progress.h"
+#include "app/joblist/job_list_model.h"
+#include "app/lang/language.h"
+#include "app/shell/app_folders.h"
+#include "app/shell/dialog_service.h"
+#include "app/shell/main_window.h"
+#include "app/shell/progress_window.h"
+#include "build/build_pdf_by_images.h"
+#include "build/build_setup.h"
+#include "settings/settings_session.h"
+
+namespace picadex {
+namespace {
+
+const QString kPdfFilter = QStringLiteral("PDF File (*.pdf);;All Files (*)");
+
+QString Title() {
+    return QString::fromLatin1(kApplicationTitle);
+}
+
+}  // namespace
+
+struct TBuildCommands::Request {
+    QStringList files;
+    QStringList names;  // split mode: the source paths for {basename}
+    QString output;
+    bool split = false;
+    QString creator = ProductText();
+    QString existingPdf;
+    QString password;
+    int insertPage = 1;
+    int insertPosition = 0;
+};
+
+TBuildCommands::TBuildCommands(TfrmMain& window, TSettingsSession& settings, TAppFolders& folders,
+                               IDialogService& dialogs)
+    : QObject(&window),
+      window_(window),
+      settings_(settings),
+      folders_(folders),
+      dialogs_(dialogs) {}
+
+void TBuildCommands::requestStop() {
+    if (running_) window_.progressWindow().requestStop();
+}
+
+QString TBuildCommands::mailFolder() const {
+    return QDir(folders_.dataFolder()).filePath(QStringLiteral("Mail"));
+}
+
+QString TBuildCommands::documentsFolder() const {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+TBuildResult TBuildCommands::Run(const Request& request) {
+    // An empty list makes no job and writes nothing.
+    if (request.files.isEmpty() || running_) return TBuildResult::Cancelled;
+    running_ = true;
+    TfrmAddDirProgressing& progressWindow = window_.progressWindow();
+    // The window's other commands wait for the build.
+    progressWindow.hide();
+    progressWindow.setWindowModality(Qt::WindowModal);
+
+    TBuildResult result = TBuildResult::Cancelled;
+    {
+        TCommandFinishing finishing(settings_, request.creator);
+        TBuildPdfbyImages job(request.files);
+        finishing.Fill(job);
+        if (request.split) job.nameList = request.names;
+        job.existingPdf = request.existingPdf;
+        job.existingPdfPassword = request.password;
+        job.insertPage = request.insertPage;
+        job.insertPosition = request.insertPosition;
+        TWindowBuildProgress progress(&window_, dialogs_, progressWindow,
+                                      window_.statusProgressBar(), request.files);
+        job.progress = &progress;
+        try {
+            result = job.Build(request.output, request.split);
+        } catch (const std::exception& error) {
+            dialogs_.showMessage(&window_, Title(), QString::fromUtf8(error.what()),
+                                 TMessageIcon::Error);
+            result = TBuildResult::Cancelled;
+        }
+        if (!job.lastError.isEmpty()) {
+            dialogs_.showMessage(&window_, Title(), job.lastError, TMessageIcon::Error);
+        }
+    }
+    progressWindow.hide();
+    progressWindow.setWindowModality(Qt::NonModal);
+    if (QProgressBar* bar = window_.statusProgressBar()) {
+        bar->setValue(0);
+        bar->hide();
+    }
+    running_ = false;
+    emit buildFinished();
+    return result;
+}
+
+void TBuildCommands::OfferToOpen(const QString& output) {
+    if (dialogs_.askYesNo(&window_, LanguageString(19), LanguageText(18, {output}),
+                          TMessageIcon::Warning, true)) {
+        dialogs_.openUrl(QUrl::fromLocalFile(output));
+    }
+}
+
+void TBuildCommands::BuildOnePdf() {
+    TSecuritySet& application = settings_.application();
+    const QString start = application.hSaveallpdfpath.trimmed().isEmpty()
+                              ? documentsFolder()
+                              : application.hSaveallpdfpath;
+    const QString output = dialogs_.chooseSaveFile(&window_, QStringLiteral("Build to One PDF"),
+                                                   start, kPdfFilter, QStringLiteral("pdf"));
+    if (output.isEmpty()) return;
+    application.hSaveallpdfpath = QFileInfo(output).absolutePath();
+    Request request;
+    request.files = window_.jobList().filePaths();
+    request.output = output;
+    if (Run(request) != TBuildResult::Completed) return;
+    lastOutput_ = output;
+    OfferToOpen(output);
+}
+
+void TBuildCommands::BuildSelectedPdf() {
+    // The selection of the view on show, in list order.
+    QStringList files;
+    for (const int row : window_.selectedRows()) files << window_.jobList().item(row).filePath;
+    if (files.isEmpty()) return;
+    const QString output = dialogs_.chooseSaveFile(
+        &window_, QStringLiteral("Build Selected to PDF"), QString(), kPdfFilter, "pdf");
+    if (output.isEmpty()) return;
+    Request request;
+    request.files = files;
+    request.output = output;
+    if (Run(request) != TBuildResult::Completed) return;
+    lastOutput_ = output;
+    OfferToOpen(output);
+}
+
+void TBuildCommands::BuildAndEmail() {
+    const QString folder = mailFolder();
+    if (!QDir().mkpath(folder)) {
+        dialogs_.showMessage(&window_, LanguageString(10), MailResultText(mail_failure),
+                             TMessageIcon::Error);
+        return;
+    }
+    const QString output =
+        QDir(folder).filePath(AttachmentFileName(settings_.conversion().htmpbasename));
+    if (QFileInfo::exists(output) && !QFile::remove(output)) {
+        dialogs_.showMessage(&window_, Title(), RetrySaveQuestion(output).section(',', 0, 0),
+                             TMessageIcon::Error);
+        return;
+    }
+    Request request;
+    request.files = window_.jobList().filePaths();
+    request.output = output;
+    if (Run(request) != TBuildResult::Completed) return;
+    lastOutput_ = output;
+    SendByMail(output);
+}
+
+void TBuildCommands::SendByMail(const QString& pdf) {
+    const TImagetoPdfSettings& conversion = settings_.conversion();
+    TMailMessage message;
+    message.recipients = conversion.hRecipients;
+    message.subject = conversion.hSubject;
+    message.body = conversion.hEmaiBody;
+    message.attachments = {pdf};
+    const TMailResult result = SendMail(message, mailProgram);
+    const QString text = MailResultText(result);
+    if (!text.isEmpty()) {
+        dialogs_.showMessage(&window_, LanguageString(10), text, TMessageIcon::Error);
+    }
+}
+
+void TBuildCommands::BuildAndUpload() {
+    QString name;
+    for (;;) {
+        const std::optional<QString> typed =
+            dialogs_.askText(&window_, LanguageString(85), LanguageString(86), QString());
+        if (!typed || typed->isEmpty()) return;
+        if (CleanTypedFileName(*typed) == *typed) {
+            name = *typed;
+            break;
+        }
+        dialogs_.showMessage(&window_, Title(), LanguageString(87), TMessageIcon::Information);
+    }
+    const QString work = folders_.workFolder();
+    if (work.isEmpty()) return;
+    const QString output = QDir(work).filePath(UploadFileName(name));
+    Request request;
+    request.files = window_.jobList().filePaths();
+    request.output = output;
+    if (Run(request) != TBuildResult::Completed) return;
+    dialogs_.showMessage(&window_, Title(),
+                         QStringLiteral("The PDF file \"%1\" has been built, but uploading to an "
+                                        "FTP server is not available yet.")
+                             .arg(QFileInfo(output).fileName()),
+                         TMessageIcon::Information);
+}
+
+void TBuildCommands::BuildMultiPdf() {
+    window_.setListTab(false);
+    TJobListModel& list = window_.jobList();
+    const QString firstBase =
+        list.count() > 0 ? QFileInfo(list.item(0).filePath).completeBaseName() : QString();
+    TfrmBuildmuti dialog(settings_.application(), dialogs_, firstBase, documentsFolder(), &window_);
+    if (dialogs_.execDialog(dialog) != QDialog::Accepted) return;
+    Request request;
+    request.files = list.filePaths();
+    for (int row = 0; row < list.count(); ++row) request.names << list.item(row).sourcePath;
+    request.output = MultiOutputPattern(dialog.folder(), dialog.pattern());
+    request.split = true;
+    if (Run(request) != TBuildResult::Completed) return;
+    if (dialogs_.askOkCancel(&window_, LanguageString(10), LanguageString(29),
+                             TMessageIcon::Question)) {
+        dialogs_.openUrl(QUrl::fromLocalFile(dialog.folder().trimmed()));
+    }
+}
+
+bool TBuildCommands::RunAppend(const TAppendRequest& append) {
+    Request request;
+    request.files = window_.jobList().filePaths();
+    request.output = append.output;
+    request.creator.clear();
+    request.existingPdf = append.existingPdf;
+    request.password = append.password;
+    request.insertPage = append.insertPage;
+    request.insertPosition = append.insertPosition;
+    return Run(request) == TBuildResult::Completed;
+}
+
+void TBuildCommands::BuildInsertPdf() {
+    if (window_.jobList().count() == 0) return;
+    TfrmAppendPdf dialog(
+        settings_.conversion(), dialogs_,
+        [this](const TAppendRequest& request) { return RunAppend(request); }, documentsFolder(),
+        &window_);
+    if (dialogs_.execDialog(dialog) != QDialog::Accepted) return;
+    if (dialogs_.askYesNo(&window_, Title(), LanguageString(69), TMessageIcon::Information, true)) {
+        dialogs_.openUrl(QUrl::fromLocalFile(dialog.output()));
+    }
+}
+
+}  // namespace picadex

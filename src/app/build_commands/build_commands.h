@@ -1,0 +1,62 @@
+// The build commands of the main window: what each asks, builds and delivers (opening the
+// result, e-mail, the upload).
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace picadex {
+
+class IDialogService;
+class TAppFolders;
+class TSettingsSession;
+class TfrmMain;
+struct TAppendRequest;
+enum class TBuildResult;
+
+class TBuildCommands : public QObject {
+    Q_OBJECT
+
+  public:
+    TBuildCommands(TfrmMain& window, TSettingsSession& settings, TAppFolders& folders,
+                   IDialogService& dialogs);
+
+    void BuildOnePdf();
+    void BuildAndEmail();
+    void BuildMultiPdf();
+    void BuildInsertPdf();
+    void BuildSelectedPdf();
+    void BuildAndUpload();
+
+    bool running() const { return running_; }
+    // Asks the running build to stop at its next image (what "&Stop" does).
+    void requestStop();
+    // The last PDF written by the one-PDF, e-mail or selected build.
+    QString lastOutput() const { return lastOutput_; }
+    // Where the e-mail attachment is written: a per-user folder kept after the program closes.
+    QString mailFolder() const;
+
+    // The program that hands a message to the mail program.
+    QString mailProgram = QStringLiteral("xdg-email");
+
+  signals:
+    void buildFinished();
+
+  private:
+    struct Request;
+    TBuildResult Run(const Request& request);
+    bool RunAppend(const TAppendRequest& request);
+    void OfferToOpen(const QString& output);
+    void SendByMail(const QString& pdf);
+    QString documentsFolder() const;
+
+    TfrmMain& window_;
+    TSettingsSession& settings_;
+    TAppFolders& folders_;
+    IDialogService& dialogs_;
+    bool running_ = false;
+    QString lastOutput_;
+};
+
+}  // namespace picadex

@@ -1,0 +1,73 @@
+#include "app/build_commands/window_progress.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProgressBar>
+
+#include "app/lang/language.h"
+#include "app/shell/dialog_service.h"
+#include "app/shell/main_window.h"
+#include "app/shell/progress_window.h"
+
+namespace picadex {
+
+QString RetrySaveQuestion(const QString& target) {
+    return QStringLiteral("cannot save file \"%1\", retry?").arg(target);
+}
+
+TWindowBuildProgress::TWindowBuildProgress(QWidget* window, IDialogService& dialogs,
+                                           TfrmAddDirProgressing& progress, QProgressBar* bar,
+                                           QStringList files)
+    : window_(window),
+      dialogs_(dialogs),
+      progress_(progress),
+      bar_(bar),
+      files_(std::move(files)) {}
+
+bool TWindowBuildProgress::ImagePlaced(int index) {
+    const int count = static_cast<int>(files_.size());
+    if (bar_) {
+        bar_->setRange(0, count);
+        bar_->setValue(index);
+        bar_->show();
+    }
+    progress_.start(LanguageString(24));
+    progress_.setText(QStringLiteral("%1(%2/%3): %4")
+                          .arg(LanguageString(25))
+                          .arg(index + 1)
+                          .arg(count)
+                          .arg(QFileInfo(files_.value(index)).fileName()));
+    QCoreApplication::processEvents();
+    if (progress_.stopRequested()) {
+        if (bar_) bar_->setValue(0);
+        return false;
+    }
+    return true;
+}
+
+bool TWindowBuildProgress::ImageFailed(int number, const QString& path, const QString&) {
+    const QString name = QFileInfo(files_.value(number - 1, path)).fileName();
+    dialogs_.showMessage(window_, QString::fromLatin1(kApplicationTitle), LanguageText(60, {name}),
+                         TMessageIcon::Question);
+    HideAll();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void TWindowBuildProgress::Finished() {
+    if (bar_) bar_->setValue(bar_->maximum());
+    HideAll();
+    QCoreApplication::processEvents();
+}
+
+bool TWindowBuildProgress::RetrySave(const QString& target, const QString&) {
+    return dialogs_.askYesNo(nullptr, QStringLiteral("Warnning"), RetrySaveQuestion(target),
+                             TMessageIcon::Warning, true);
+}
+
+void TWindowBuildProgress::HideAll() {
+    if (bar_) bar_->hide();
+    progress_.hide();
+}
+
+}  // namespace picadex

@@ -1,0 +1,41 @@
+// How a build shows itself in the main window: the status-bar bar, the progress window with
+// "&Stop", the failed-image message and the save retry question.
+#pragma once
+
+#include <QStringList>
+
+#include "build/build_progress.h"
+
+class QProgressBar;
+class QWidget;
+
+namespace picadex {
+
+class IDialogService;
+class TfrmAddDirProgressing;
+
+class TWindowBuildProgress : public TBuildProgress {
+  public:
+    // `files` are the images being built, in build order; `bar` may be null.
+    TWindowBuildProgress(QWidget* window, IDialogService& dialogs, TfrmAddDirProgressing& progress,
+                         QProgressBar* bar, QStringList files);
+
+    bool ImagePlaced(int index) override;
+    bool ImageFailed(int number, const QString& path, const QString& reason) override;
+    void Finished() override;
+    bool RetrySave(const QString& target, const QString& reason) override;
+
+  private:
+    void HideAll();
+
+    QWidget* window_;
+    IDialogService& dialogs_;
+    TfrmAddDirProgressing& progress_;
+    QProgressBar* bar_;
+    QStringList files_;
+};
+
+// The question asked when an output cannot be written.
+QString RetrySaveQuestion(const QString& target);
+
+}  // namespace picadex
