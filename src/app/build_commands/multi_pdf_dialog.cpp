@@ -11,6 +11,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/lang/form_localiser.h"
 #include "app/shell/dialog_service.h"
 #include "build/vx_macro.h"
@@ -19,7 +21,18 @@
 namespace picadex {
 
 bool IsPatternCharacterAllowed(QChar c) {
-    return !QStringLiteral("\"\\*/:<>?|").contains(c);
+    return !QStringLiteral("\"\\*/<>?|").contains(c);
+}
+
+bool IsValidNamePattern(const QString& pattern) {
+    // ":" belongs to the numbered macros ("{#:000}") and nowhere else.
+    static const QRegularExpression macros(QStringLiteral("\\{#:[0ABRM]+\\}"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString rest = pattern;
+    rest.remove(macros);
+    return !pattern.trimmed().isEmpty() && std::all_of(rest.begin(), rest.end(), [](QChar c) {
+        return IsPatternCharacterAllowed(c) && c != ':';
+    });
 }
 
 namespace {
@@ -51,7 +64,7 @@ TfrmBuildmuti::TfrmBuildmuti(TSecuritySet& settings, IDialogService& dialogs,
     edtfilename_->addItems({QStringLiteral("{#:000}"), QStringLiteral("{#}"),
                             QStringLiteral("{basename}"), QStringLiteral("{#:000}{basename}")});
     edtfilename_->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[^\"\\\\*/:<>?|]*")), edtfilename_));
+        QRegularExpression(QStringLiteral("[^\"\\\\*/<>?|]*")), edtfilename_));
     // A stored pattern is held to the same rule as a typed one.
     edtfilename_->setEditText(WithoutRefused(settings_.MutiOutPatton));
 
@@ -130,7 +143,7 @@ void TfrmBuildmuti::BtnBuildClick() {
         return;
     }
     const QString trimmedPattern = pattern().trimmed();
-    if (trimmedPattern.isEmpty() || WithoutRefused(trimmedPattern) != trimmedPattern) {
+    if (trimmedPattern.isEmpty() || !IsValidNamePattern(trimmedPattern)) {
         dialogs_.showMessage(this, QStringLiteral("Information"),
                              QStringLiteral("Please fill out the target PDF base name !"),
                              TMessageIcon::Information);

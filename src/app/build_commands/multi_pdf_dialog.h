@@ -40,7 +40,9 @@ class TfrmBuildmuti : public QDialog {
     QLabel* example_;
 };
 
-// The characters a name pattern may not hold.
+// The characters typed into a name pattern may not be one of " \ * / < > ? |.
 bool IsPatternCharacterAllowed(QChar c);
+// A pattern holds none of those, and ":" only inside the numbered macros ("{#:000}").
+bool IsValidNamePattern(const QString& pattern);
 
 }  // namespace picadex
