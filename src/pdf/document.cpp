@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "pdf/image_resource.h"
+#include "pdf/loader_objects.h"
 #include "pdf/page_tree.h"
 #include "pdf/parser.h"
 #include "pdf/random_bytes.h"
@@ -20,7 +21,7 @@ std::string Padded(std::uint64_t value, int width) {
     return digits;
 }
 
-std::string ObjectHeader(std::int32_t number, std::int32_t generation) {
+std::string ObjectHeaderText(std::int32_t number, std::int32_t generation) {
     return std::to_string(number) + ' ' + std::to_string(generation) + " obj\n";
 }
 
@@ -162,15 +163,14 @@ TPDFObject* TPDFDocument::Resolve(std::int32_t number, std::int32_t generation) 
         return entry->object && !entry->object->released() ? entry->object : nullptr;
     TPDFObject* object = nullptr;
     if (entry->frozen) {
-        Parser parser(structure_, entry->frozenText);
-        parser.SkipWhitespace();
-        parser.ParseObject();  // number
-        parser.ParseObject();  // generation
-        parser.SkipWhitespace();
-        if (parser.PeekKeyword() == "obj") {
-            std::size_t position = parser.position() + 3;
-            object = structure_.ParseText(entry->frozenText, &position);
-        }
+        // Frozen text is ours: a stream's Length is a direct number.
+        object =
+            ParseIndirectObject(structure_, entry->frozenText, entry->number, entry->generation,
+                                [](TPDFObject* length) -> std::optional<std::uint64_t> {
+                                    TPDFNumeric* number = AsNumeric(length);
+                                    if (!number || number->value < 0) return std::nullopt;
+                                    return static_cast<std::uint64_t>(number->AsInt64());
+                                });
     } else if (loadEntry) {
         object = loadEntry(*entry);
     }
@@ -211,7 +211,7 @@ TPDFDictionary* TPDFDocument::PageTreeRoot() {
 
 bool TPDFDocument::FreezeEntry(TPDFIndObj& entry) {
     if (!entry.inMemory || !entry.object) return false;
-    std::string text = ObjectHeader(entry.number, entry.generation);
+    std::string text = ObjectHeaderText(entry.number, entry.generation);
     if (!entry.object->AppendText(text)) return false;
     if (entry.object->kind() != Kind::Dictionary) text += '\n';
     text += "endobj\n";
@@ -243,7 +243,7 @@ bool TPDFDocument::WriteEntry(ByteSink& sink, TPDFIndObj& entry,
             entry.inMemory ? entry.object : Resolve(entry.number, entry.generation);
         if (!object) return false;            // an object we could not read must not become "free"
         if (object->released()) return true;  // dropped on purpose: stays a free entry
-        text = ObjectHeader(entry.number, entry.generation);
+        text = ObjectHeaderText(entry.number, entry.generation);
         const bool clear = !encrypting || security_->IsEncryptionDictionary(entry.number);
         TPDFStream* stream = AsStream(object);
         if (clear && stream && stream->external()) {

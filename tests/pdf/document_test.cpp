@@ -137,5 +137,18 @@ TEST(DocumentWriter, FrozenObjectsAreWrittenAndReadBack) {
     EXPECT_EQ(document.Information()->GetText("Title"), "Frozen");
 }
 
+TEST(DocumentWriter, FrozenStreamsKeepTheirData) {
+    TPDFDocument document;
+    document.NewDocumentTemplate();
+    TPDFStream* stream = document.structure().NewStream("0 0 m 10 10 l S");
+    ASSERT_NE(document.AddIndirect(stream), nullptr);
+    const std::int32_t number = stream->number;
+    ASSERT_TRUE(document.FreezeEntry(*document.FindEntry(number, 0)));
+    TPDFStream* back = AsStream(document.Resolve(number, 0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->data(), "0 0 m 10 10 l S");
+    EXPECT_EQ(back->dictionary().GetInteger("Length", -1), 15);
+}
+
 }  // namespace
 }  // namespace pdf
