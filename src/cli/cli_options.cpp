@@ -1,11 +1,15 @@
 #include "cli/cli_options.h"
 
+#include "cli/cli_batch.h"
+
 namespace picadex::cli {
 
 QString UsageText() {
     return QStringLiteral(
         "usage: picadex-cli [options] INPUT... -o OUT.pdf\n"
         "       picadex-cli [options] INPUT... --split PATTERN --outdir DIR\n"
+        "       picadex-cli [options] --batch FOLDER... [--mode same|sub|custom] [--outdir DIR]\n"
+        "                   [--recursive]\n"
         "\n"
         "Converts images (files, or folders whose images are taken in name order) into PDF,\n"
         "with the settings of the desktop program.\n"
@@ -26,6 +30,9 @@ QString UsageText() {
         "  --password-file F   the existing PDF's password, read from F (- for standard input)\n"
         "  --open-password-file F         protect the output with the password in F\n"
         "  --permissions-password-file F  and restrict its permissions with the password in F\n"
+        "  --batch FOLDER...   one PDF per folder, named after it (exit 1 when a folder fails)\n"
+        "  --mode MODE         where: same (beside the folder, default), sub (inside it), custom\n"
+        "  --recursive         also every folder below, at any depth\n"
         "  -q, --quiet         no progress and no path on success\n"
         "  --version, --help\n"
         "\n"
@@ -83,6 +90,10 @@ TParsedCommandLine ParseCommandLine(const QStringList& arguments) {
         } else if (argument == "--permissions-password-file") {
             if (!value(options.permissionsPasswordFile))
                 return fail("--permissions-password-file needs a file");
+        } else if (argument == "--batch" || argument == "--recursive") {
+            (argument == "--batch" ? options.batch : options.recursive) = true;
+        } else if (argument == "--mode") {
+            if (!value(options.batchMode)) return fail("--mode needs same, sub or custom");
         } else if (argument == "--defaults") {
             options.defaults = true;
         } else if (argument == "--lossless") {
@@ -103,6 +114,15 @@ TParsedCommandLine ParseCommandLine(const QStringList& arguments) {
         parsed.options = options;
         return parsed;
     }
+    if (options.batch) {
+        if (options.defaults && !options.settingsFile.isEmpty())
+            return fail("--defaults and --settings exclude each other");
+        if (const QString error = CheckBatchOptions(options); !error.isEmpty()) return fail(error);
+        parsed.options = options;
+        return parsed;
+    }
+    if (!options.batchMode.isEmpty() || options.recursive)
+        return fail("--mode and --recursive go with --batch");
     if (options.inputs.isEmpty()) return fail("no input images given");
     if (options.split.isEmpty() == options.output.isEmpty())
         return fail("give either -o FILE or --split PATTERN");

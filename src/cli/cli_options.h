@@ -28,6 +28,9 @@ struct TCliOptions {
     QString openPasswordFile;         // --open-password-file: protects the output
     QString permissionsPasswordFile;  // --permissions-password-file
     std::vector<std::pair<QString, QString>> assignments;  // --set NAME=VALUE, in order
+    bool batch = false;  // --batch: the inputs are folders, one PDF each
+    QString batchMode;   // --mode same|sub|custom
+    bool recursive = false;
 };
 
 struct TParsedCommandLine {

@@ -8,6 +8,7 @@
 #include "build/build_setup.h"
 #include "build/vx_finishing.h"
 #include "build/vx_security.h"
+#include "cli/cli_batch.h"
 #include "cli/cli_inputs.h"
 #include "cli/cli_options.h"
 #include "cli/cli_progress.h"
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
     const cli::TInputList inputs = cli::ExpandInputs(options.inputs);
     QStringList images = inputs.images;
     images << inputs.missing;  // reported by the build as failed images, with their reason
-    if (images.isEmpty()) {
+    if (images.isEmpty() && !options.batch) {
         std::fprintf(stderr, "picadex-cli: the inputs hold no images\n");
         return kNothingWritten;
     }
@@ -138,6 +139,8 @@ int main(int argc, char** argv) {
             "the settings ask for password protection: give --open-password-file or "
             "--permissions-password-file");
     }
+
+    if (options.batch) return cli::RunBatch(options, *session);
 
     if (!options.insert.isEmpty()) {
         pdf::TVellix probe;
