@@ -2,12 +2,14 @@
 
 #include "app/build_commands/build_commands.h"
 #include "app/dir_batch/make_dir_pdf_dialog.h"
+#include "app/export/export_commands.h"
 #include "app/joblist/job_list_model.h"
 #include "app/joblist/list_files.h"
 #include "app/joblist/thumbnail_delegate.h"
 #include "app/joblist/thumbnail_loader.h"
 #include "app/lang/form_localiser.h"
 #include "app/lang/language.h"
+#include "app/ordering/ordering_commands.h"
 #include "app/shell/app_folders.h"
 #include "app/shell/dialog_service.h"
 #include "app/shell/preview_view.h"
@@ -75,6 +77,9 @@ TfrmMain::TfrmMain(TSettingsSession& settings, TAppFolders& folders, IDialogServ
     createStatusBar();
     progress_ = new TfrmAddDirProgressing(this);
     buildCommands_ = new TBuildCommands(*this, settings_, folders_, dialogs_);
+    ordering_ = new TOrderingCommands(*this, settings_, dialogs_);
+    connect(ordering_, &TOrderingCommands::stateChanged, this, &TfrmMain::updateActions);
+    exportCommands_ = new TExportCommands(*this, settings_, folders_, dialogs_);
     connect(buildCommands_, &TBuildCommands::buildFinished, this, [this] {
         updateActions();
         if (closeAfterBuild_) {
@@ -177,20 +182,20 @@ void TfrmMain::createActions() {
     a = makeAction("actOpenFile", QStringLiteral("&Open File"), TCommand::OpenFile);
     connect(a, &QAction::triggered, this, &TfrmMain::actOpenFileExecute);
 
-    makeLaterAction("actMoveFirst", QStringLiteral("Move &Frist"), TCommand::MoveUp)
+    makeAction("actMoveFirst", QStringLiteral("Move &Frist"), TCommand::MoveUp)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    makeLaterAction("actMoveUp", QStringLiteral("Move &Up"), TCommand::MoveUp)
+    makeAction("actMoveUp", QStringLiteral("Move &Up"), TCommand::MoveUp)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
-    makeLaterAction("actMoveDown", QStringLiteral("Move &Down"), TCommand::MoveDown)
+    makeAction("actMoveDown", QStringLiteral("Move &Down"), TCommand::MoveDown)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    makeLaterAction("actMoveLast", QStringLiteral("Move &Last"), TCommand::MoveDown)
+    makeAction("actMoveLast", QStringLiteral("Move &Last"), TCommand::MoveDown)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    makeLaterAction("actSortName", QStringLiteral("Sort by name"), TCommand::Sort);
-    makeLaterAction("actSortSize", QStringLiteral("Sort by file size"), TCommand::Sort);
-    makeLaterAction("actSortImageSize", QStringLiteral("Sort by Image size"), TCommand::Sort);
-    makeLaterAction("actSortTime", QStringLiteral("Sort by creat time"), TCommand::Sort);
-    makeLaterAction("actRearrange", QStringLiteral("Rearrange..."), TCommand::Rearrange);
-    makeLaterAction("actRearrangeUndo", QStringLiteral("Rearrange Undo"), TCommand::RearrangeUndo);
+    makeAction("actSortName", QStringLiteral("Sort by name"), TCommand::Sort);
+    makeAction("actSortSize", QStringLiteral("Sort by file size"), TCommand::Sort);
+    makeAction("actSortImageSize", QStringLiteral("Sort by Image size"), TCommand::Sort);
+    makeAction("actSortTime", QStringLiteral("Sort by creat time"), TCommand::Sort);
+    makeAction("actRearrange", QStringLiteral("Rearrange..."), TCommand::Rearrange);
+    makeAction("actRearrangeUndo", QStringLiteral("Rearrange Undo"), TCommand::RearrangeUndo);
 
     static const std::array<const char*, kBuildCommandCount> buildNames{
         "actBuildPdf",         "actBuildPdfEmail", "actBuildMutiPdf",  "actBuildInsertPdf",
@@ -695,6 +700,7 @@ TCommandContext TfrmMain::commandContext() const {
     context.selectedCount = static_cast<int>(rows.size());
     context.firstSelected = rows.contains(0);
     context.lastSelected = context.count > 0 && rows.contains(context.count - 1);
+    context.undoAvailable = ordering_ && ordering_->undoAvailable();
     context.currentEdited = context.current >= 0 && context.current < context.count &&
                             model_->item(context.current).edited();
     return context;
@@ -834,6 +840,12 @@ void TfrmMain::runBuildCommand(int command) {
             break;
         case 4:
             buildCommands_->BuildSelectedPdf();
+            break;
+        case 5:
+            exportCommands_->actExportImageExecute();
+            break;
+        case 6:
+            exportCommands_->actBuildMutiTiffExecute();
             break;
         case 7:
             buildCommands_->BuildAndUpload();

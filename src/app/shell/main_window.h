@@ -34,6 +34,8 @@ namespace picadex {
 class IDialogService;
 class TAppFolders;
 class TBuildCommands;
+class TExportCommands;
+class TOrderingCommands;
 class TJobListModel;
 class TPreviewView;
 class TSettingsSession;
@@ -88,6 +90,8 @@ class TfrmMain : public QMainWindow {
     // The status bar's progress bar, which builds move.
     QProgressBar* statusProgressBar() const { return statusProgress_; }
     TBuildCommands& buildCommands() { return *buildCommands_; }
+    TOrderingCommands& ordering() { return *ordering_; }
+    TExportCommands& exportCommands() { return *exportCommands_; }
     TCommandContext commandContext() const;
     // Shows the preview's floating tool bar for a moment, as a mouse move over the preview does.
     void showFloatingToolBar();
@@ -171,6 +175,8 @@ class TfrmMain : public QMainWindow {
     QProgressBar* statusProgress_ = nullptr;
     TfrmAddDirProgressing* progress_ = nullptr;
     TBuildCommands* buildCommands_ = nullptr;
+    TOrderingCommands* ordering_ = nullptr;
+    TExportCommands* exportCommands_ = nullptr;
     bool closeAfterBuild_ = false;  // a close came during a build: done once it has stopped
 
     std::vector<std::pair<QAction*, TCommand>> commandActions_;

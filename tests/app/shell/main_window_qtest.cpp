@@ -111,8 +111,8 @@ class MainWindowTest : public QObject {
         s.action("actBuildMutiTiff")->trigger();
         QCOMPARE(w.buildButtonAction(), s.action("actBuildMutiTiff"));
         QCOMPARE(s.settings->application().MLastBuildType, 6);
-        // Not built yet: it says so instead of pretending.
-        QVERIFY(w.statusBar()->currentMessage().contains(QStringLiteral("not available yet")));
+        // It asks for the TIFF file; Cancel ends it without a message.
+        QCOMPARE(s.dialogs.lastFilter, QStringLiteral("TIFF File (*.tiff);;All Files (*)"));
         QVERIFY(s.dialogs.messages.isEmpty());
     }
 
