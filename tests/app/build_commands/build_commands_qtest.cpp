@@ -192,6 +192,37 @@ class BuildCommandsTest : public QObject {
         QVERIFY(s.window->buildCommands().lastOutput().isEmpty());
     }
 
+    void aFailedSaveIsNoSuccess() {
+        Session s;
+        s.open();
+        s.addImages(1);
+        const QString unreachable = s.dir.filePath(QStringLiteral("no/such/folder/x.pdf"));
+        s.dialogs.saveFiles = {unreachable};
+        s.dialogs.yesNo = {true, false};  // retry once, then give up
+        s.trigger("actBuildPdf");
+        QCOMPARE(s.dialogs.messages.size(), 2);
+        for (const test::ShownMessage& message : s.dialogs.messages) {
+            QCOMPARE(message.caption, QStringLiteral("Warnning"));
+            QCOMPARE(message.text,
+                     QStringLiteral("cannot save file \"%1\", retry?").arg(unreachable));
+        }
+        QVERIFY(s.dialogs.opened.isEmpty());
+        QVERIFY(s.window->buildCommands().lastOutput().isEmpty());
+    }
+
+    void dir2PdfOpensTheBatchDialog() {
+        Session s;
+        s.open();
+        QString caption;
+        s.dialogs.onDialog = [&](QDialog& dialog) {
+            caption = dialog.windowTitle();
+            dialog.reject();
+        };
+        s.trigger("actDir2PDF");
+        QCOMPARE(caption, QStringLiteral("Convert a folder of images files to PDF..."));
+        QCOMPARE(s.window->jobList().count(), 0);
+    }
+
     void stopWritesNothing() {
         Session s;
         TfrmMain& w = s.open();
