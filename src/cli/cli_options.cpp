@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include "cli/cli_batch.h"
+#include "cli/cli_export.h"
 
 namespace picadex::cli {
 
@@ -10,6 +11,7 @@ QString UsageText() {
         "       picadex-cli [options] INPUT... --split PATTERN --outdir DIR\n"
         "       picadex-cli [options] --batch FOLDER... [--mode same|sub|custom] [--outdir DIR]\n"
         "                   [--recursive]\n"
+        "       picadex-cli INPUT... --export-images DIR [--pattern P] | --export-tiff FILE\n"
         "\n"
         "Converts images (files, or folders whose images are taken in name order) into PDF,\n"
         "with the settings of the desktop program.\n"
@@ -33,6 +35,9 @@ QString UsageText() {
         "  --batch FOLDER...   one PDF per folder, named after it (exit 1 when a folder fails)\n"
         "  --mode MODE         where: same (beside the folder, default), sub (inside it), custom\n"
         "  --recursive         also every folder below, at any depth\n"
+        "  --export-images DIR copy the inputs into DIR, named by --pattern (default "
+        "\"{#:000}_{basename}\")\n"
+        "  --export-tiff FILE  write the inputs as one multi-page TIFF\n"
         "  -q, --quiet         no progress and no path on success\n"
         "  --version, --help\n"
         "\n"
@@ -94,6 +99,10 @@ TParsedCommandLine ParseCommandLine(const QStringList& arguments) {
             (argument == "--batch" ? options.batch : options.recursive) = true;
         } else if (argument == "--mode") {
             if (!value(options.batchMode)) return fail("--mode needs same, sub or custom");
+        } else if (argument == "--export-images" || argument == "--export-tiff" ||
+                   argument == "--pattern") {
+            if (!value(ExportOptionTarget(options, argument)))
+                return fail(QStringLiteral("%1 needs a value").arg(argument));
         } else if (argument == "--defaults") {
             options.defaults = true;
         } else if (argument == "--lossless") {
@@ -118,6 +127,11 @@ TParsedCommandLine ParseCommandLine(const QStringList& arguments) {
         if (options.defaults && !options.settingsFile.isEmpty())
             return fail("--defaults and --settings exclude each other");
         if (const QString error = CheckBatchOptions(options); !error.isEmpty()) return fail(error);
+        parsed.options = options;
+        return parsed;
+    }
+    if (IsExportRun(options)) {
+        if (const QString error = CheckExportOptions(options); !error.isEmpty()) return fail(error);
         parsed.options = options;
         return parsed;
     }

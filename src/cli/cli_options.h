@@ -31,6 +31,9 @@ struct TCliOptions {
     bool batch = false;  // --batch: the inputs are folders, one PDF each
     QString batchMode;   // --mode same|sub|custom
     bool recursive = false;
+    QString exportImages;   // --export-images DIR
+    QString exportPattern;  // --pattern P, the names of exported images
+    QString exportTiff;     // --export-tiff FILE
 };
 
 struct TParsedCommandLine {

@@ -9,6 +9,7 @@
 #include "build/vx_finishing.h"
 #include "build/vx_security.h"
 #include "cli/cli_batch.h"
+#include "cli/cli_export.h"
 #include "cli/cli_inputs.h"
 #include "cli/cli_options.h"
 #include "cli/cli_progress.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     const cli::TInputList inputs = cli::ExpandInputs(options.inputs);
     QStringList images = inputs.images;
     images << inputs.missing;  // reported by the build as failed images, with their reason
+    if (cli::IsExportRun(options) && !images.isEmpty()) return cli::RunExport(options, images);
     if (images.isEmpty() && !options.batch) {
         std::fprintf(stderr, "picadex-cli: the inputs hold no images\n");
         return kNothingWritten;
