@@ -557,6 +557,10 @@ class BuildCommandsTest : public QObject {
             QVERIFY2(!IsValidNamePattern(QString::fromLatin1(bad)), bad);
         }
         QVERIFY(MailResultText(0).isEmpty() && MailResultText(1).isEmpty());
+        // A missing attachment is found before any program starts.
+        TMailMessage message;
+        message.attachments = {QStringLiteral("/no/such/attachment.pdf")};
+        QCOMPARE(SendMail(message, QStringLiteral("/no/such/mailer")), mail_attachment_not_found);
     }
 };
 
