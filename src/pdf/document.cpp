@@ -167,9 +167,9 @@ TPDFObject* TPDFDocument::Resolve(std::int32_t number, std::int32_t generation) 
         object =
             ParseIndirectObject(structure_, entry->frozenText, entry->number, entry->generation,
                                 [](TPDFObject* length) -> std::optional<std::uint64_t> {
-                                    TPDFNumeric* number = AsNumeric(length);
-                                    if (!number || number->value < 0) return std::nullopt;
-                                    return static_cast<std::uint64_t>(number->AsInt64());
+                                    TPDFNumeric* value = AsNumeric(length);
+                                    if (!value || value->value < 0) return std::nullopt;
+                                    return static_cast<std::uint64_t>(value->AsInt64());
                                 });
     } else if (loadEntry) {
         object = loadEntry(*entry);

@@ -13,7 +13,8 @@ using Mode = TValueRule::Mode;
 const TValueRule kRules[] = {
     {"hOutputtype", Mode::Fallback, 0, static_cast<double>(choices::kOutputTypes.size()) - 1, 0},
     {"hViewType", Mode::Fallback, 0, 1, 0},
-    {"SRRangeMode", Mode::Fallback, 0, 4, 0},
+    // The rearrange dialog has six modes, "Mode 5" being stored as 5.
+    {"SRRangeMode", Mode::Fallback, 0, 5, 0},
     {"FTPPort", Mode::Clamp, 1, 65535},
     // Any other command counts as the first one.
     {"MLastBuildType", Mode::Fallback, 0, static_cast<double>(choices::kBuildCommands.size()) - 1,

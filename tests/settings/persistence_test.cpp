@@ -272,7 +272,8 @@ TEST(SettingsPersistence, OutOfRangeValuesAreBroughtInsideTheirLimits) {
         {"APappendPage", "0", 1},    {"APappendPage", "-7", 1},   {"APappendPage", "-1", -1},
         {"APappendPage", "12", 12},  {"hJpegQ", "0", 1},          {"ConvertBWValue", "300", 255},
         {"DeskewAngle", "91", 90},   {"pwidth", "0", 3.0 / 72.0}, {"pheigth", "-11.69", 3.0 / 72.0},
-        {"pageTop", "-1", 0.0},      {"pageLeft", "9", 4.3},
+        {"pageTop", "-1", 0.0},      {"pageLeft", "9", 4.3},      {"SRRangeMode", "5", 5},
+        {"SRRangeMode", "6", 0},
     };
     for (const LimitRow& row : rows) {
         SCOPED_TRACE(std::string(row.name) + " = " + row.stored);
