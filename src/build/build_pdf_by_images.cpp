@@ -243,9 +243,15 @@ TBuildResult TBuildPdfbyImages::Build(const QString& output, bool split) {
                     }
                 }
             }
-            TPreparedImage prepared =
-                TApplyImage::PrepareImage(path, settings, smallOutput, flipHorizontal, flipVertical,
-                                          grayscale, negative, convertBW, bwThreshold);
+            TPrepareOptions options;
+            options.SmallOutput = smallOutput;
+            options.FlipHorizontal = flipHorizontal;
+            options.FlipVertical = flipVertical;
+            options.Grayscale = grayscale;
+            options.Negative = negative;
+            options.ConvertBW = convertBW;
+            options.Threshold = bwThreshold;
+            TPreparedImage prepared = TApplyImage::PrepareImage(path, settings, options);
             image.typeCode = prepared.TypeCode;
             image.changed = prepared.Changed;
             if (prepared.Changed || !imaging::IsEngineType(prepared.TypeCode)) {

@@ -7,6 +7,7 @@
 #include "pdf/data_source.h"
 #include "pdf/filters.h"
 #include "pdf/number_format.h"
+#include "pdf/parser.h"
 #include "pdf/structure.h"
 
 namespace pdf {
@@ -14,24 +15,9 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+// Bytes a name writes as #xx: white space, controls, high bytes, "#" and the delimiters.
 bool IsNameByteEscaped(unsigned char c) {
-    if (c <= 32 || c >= 127) return true;
-    switch (c) {
-        case '#':
-        case '%':
-        case '(':
-        case ')':
-        case '/':
-        case '<':
-        case '>':
-        case '[':
-        case ']':
-        case '{':
-        case '}':
-            return true;
-        default:
-            return false;
-    }
+    return c <= 32 || c >= 127 || c == '#' || Parser::IsDelimiter(c);
 }
 
 }  // namespace
