@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "build/build_pdf_by_images.h"
-#include "build/build_setup.h"
-#include "build/directory_batch.h"
-#include "build/vx_finishing.h"
-#include "build/vx_security.h"
+#include "convert/build_pdf_by_images.h"
+#include "convert/build_setup.h"
+#include "convert/directory_batch.h"
+#include "convert/vx_finishing.h"
+#include "convert/vx_security.h"
 #include "cli/cli_options.h"
 #include "cli/cli_progress.h"
 #include "settings/settings_session.h"

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "build/vx_macro.h"
+#include "convert/vx_macro.h"
 #include "imaging/image_file_copy.h"
 #include "imaging/multi_tiff_file.h"
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "build/build_progress.h"
+#include "convert/build_progress.h"
 
 namespace picadex::cli {
 

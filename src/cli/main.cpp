@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "build/build_pdf_by_images.h"
-#include "build/build_setup.h"
-#include "build/vx_finishing.h"
-#include "build/vx_security.h"
+#include "convert/build_pdf_by_images.h"
+#include "convert/build_setup.h"
+#include "convert/vx_finishing.h"
+#include "convert/vx_security.h"
 #include "cli/cli_batch.h"
 #include "cli/cli_export.h"
 #include "cli/cli_inputs.h"

@@ -16,7 +16,7 @@
 #include "app/lang/language.h"
 #include "app/shell/dialog_service.h"
 #include "app/shell/main_window.h"
-#include "build/vx_finishing.h"
+#include "convert/vx_finishing.h"
 #include "pdf/vellix.h"
 #include "settings/imageto_pdf_settings.h"
 

@@ -19,8 +19,8 @@
 #include "app/shell/dialog_service.h"
 #include "app/shell/main_window.h"
 #include "app/shell/progress_window.h"
-#include "build/build_pdf_by_images.h"
-#include "build/build_setup.h"
+#include "convert/build_pdf_by_images.h"
+#include "convert/build_setup.h"
 #include "settings/settings_session.h"
 
 namespace picadex {

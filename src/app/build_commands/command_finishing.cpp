@@ -1,7 +1,7 @@
 #include "app/build_commands/command_finishing.h"
 
-#include "build/build_pdf_by_images.h"
-#include "build/build_setup.h"
+#include "convert/build_pdf_by_images.h"
+#include "convert/build_setup.h"
 #include "settings/settings_session.h"
 
 namespace picadex {

@@ -3,8 +3,8 @@
 
 #include <QString>
 
-#include "build/vx_finishing.h"
-#include "build/vx_security.h"
+#include "convert/vx_finishing.h"
+#include "convert/vx_security.h"
 
 namespace picadex {
 

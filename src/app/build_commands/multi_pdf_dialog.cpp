@@ -15,7 +15,7 @@
 
 #include "app/lang/form_localiser.h"
 #include "app/shell/dialog_service.h"
-#include "build/vx_macro.h"
+#include "convert/vx_macro.h"
 #include "settings/security_set.h"
 
 namespace picadex {

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "build/vx_macro.h"
+#include "convert/vx_macro.h"
 
 namespace picadex {
 

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "build/build_progress.h"
+#include "convert/build_progress.h"
 
 class QProgressBar;
 class QWidget;

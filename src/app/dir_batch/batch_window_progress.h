@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "build/build_progress.h"
+#include "convert/build_progress.h"
 
 class QWidget;
 

@@ -25,7 +25,7 @@
 #include "app/shell/dialog_service.h"
 #include "app/shell/main_window.h"
 #include "app/shell/progress_window.h"
-#include "build/build_setup.h"
+#include "convert/build_setup.h"
 #include "settings/settings_session.h"
 
 namespace picadex {

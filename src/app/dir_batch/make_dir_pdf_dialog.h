@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "build/directory_batch.h"
+#include "convert/directory_batch.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,6 +1,6 @@
 #include "app/export/export_job.h"
 
-#include "build/vx_macro.h"
+#include "convert/vx_macro.h"
 #include "imaging/image_error.h"
 #include "imaging/image_file_copy.h"
 #include "imaging/image_loader.h"

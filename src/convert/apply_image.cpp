@@ -1,4 +1,4 @@
-#include "imaging/apply_image.h"
+#include "convert/apply_image.h"
 
 #include <QBuffer>
 #include <QFile>

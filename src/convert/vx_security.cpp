@@ -1,4 +1,4 @@
-#include "build/vx_security.h"
+#include "convert/vx_security.h"
 
 #include <stdexcept>
 

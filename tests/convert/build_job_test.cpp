@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <regex>
 
-#include "build/build_pdf_by_images.h"
-#include "build/build_progress.h"
+#include "convert/build_pdf_by_images.h"
+#include "convert/build_progress.h"
 #include "test_tools.h"
 
 namespace picadex {

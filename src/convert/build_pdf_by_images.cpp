@@ -1,13 +1,13 @@
-#include "build/build_pdf_by_images.h"
+#include "convert/build_pdf_by_images.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
 
-#include "build/build_progress.h"
-#include "build/vx_finishing.h"
-#include "build/vx_macro.h"
-#include "imaging/apply_image.h"
+#include "convert/build_progress.h"
+#include "convert/vx_finishing.h"
+#include "convert/vx_macro.h"
+#include "convert/apply_image.h"
 #include "imaging/format_detection.h"
 #include "imaging/type_codes.h"
 #include "pdf/vellix.h"

@@ -3,10 +3,10 @@
 
 #include <limits>
 
-#include "build/vx_common.h"
-#include "build/vx_finishing.h"
-#include "build/vx_macro.h"
-#include "build/vx_security.h"
+#include "convert/vx_common.h"
+#include "convert/vx_finishing.h"
+#include "convert/vx_macro.h"
+#include "convert/vx_security.h"
 #include "pdf/vellix.h"
 
 namespace picadex {

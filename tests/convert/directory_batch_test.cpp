@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "build/build_pdf_by_images.h"
-#include "build/build_progress.h"
-#include "build/directory_batch.h"
+#include "convert/build_pdf_by_images.h"
+#include "convert/build_progress.h"
+#include "convert/directory_batch.h"
 #include "test_tools.h"
 
 namespace picadex {

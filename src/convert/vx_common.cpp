@@ -1,4 +1,4 @@
-#include "build/vx_common.h"
+#include "convert/vx_common.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,8 +1,8 @@
-#include "build/build_setup.h"
+#include "convert/build_setup.h"
 
-#include "build/build_pdf_by_images.h"
-#include "build/vx_finishing.h"
-#include "build/vx_security.h"
+#include "convert/build_pdf_by_images.h"
+#include "convert/vx_finishing.h"
+#include "convert/vx_security.h"
 #include "settings/imageto_pdf_settings.h"
 #include "settings/security_set.h"
 

@@ -1,4 +1,4 @@
-#include "build/directory_batch.h"
+#include "convert/directory_batch.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -7,7 +7,7 @@
 #include <QHash>
 #include <algorithm>
 
-#include "build/build_pdf_by_images.h"
+#include "convert/build_pdf_by_images.h"
 
 namespace picadex {
 namespace {

@@ -1,9 +1,9 @@
-#include "build/vx_finishing.h"
+#include "convert/vx_finishing.h"
 
 #include <QFile>
 #include <algorithm>
 
-#include "build/vx_macro.h"
+#include "convert/vx_macro.h"
 #include "pdf/vellix.h"
 
 namespace picadex {

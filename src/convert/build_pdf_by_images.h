@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "build/page_layout.h"
+#include "convert/page_layout.h"
 
 namespace pdf {
 class TVellix;

@@ -1,4 +1,4 @@
-#include "build/page_layout.h"
+#include "convert/page_layout.h"
 
 #include <algorithm>
 #include <cmath>

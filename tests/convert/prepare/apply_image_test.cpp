@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 
 #include "fixtures.h"
-#include "imaging/apply_image.h"
+#include "convert/apply_image.h"
 #include "imaging/format_detection.h"
 #include "imaging/image_error.h"
 #include "imaging/image_loader.h"

@@ -1,7 +1,7 @@
 // Name patterns: numbers, letters, Roman numerals and base names that cannot add folders.
 #include <gtest/gtest.h>
 
-#include "build/vx_macro.h"
+#include "convert/vx_macro.h"
 
 namespace picadex {
 namespace {

@@ -1,4 +1,4 @@
-#include "build/vx_macro.h"
+#include "convert/vx_macro.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,7 +1,7 @@
 // Page layout: the cell, gaps, margins and rotation of each image, in points.
 #include <gtest/gtest.h>
 
-#include "build/page_layout.h"
+#include "convert/page_layout.h"
 
 namespace picadex {
 namespace {
