@@ -51,10 +51,12 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QString::fromLatin1(kOrganisationName));
     QApplication::setApplicationName(QString::fromLatin1(kApplicationName));
     QApplication::setDesktopFileName(QStringLiteral("picadex"));
+    QApplication::setApplicationVersion(QStringLiteral(PICADEX_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Turns images into PDF documents."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Images to add."),
                                  QStringLiteral("[files...]"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),

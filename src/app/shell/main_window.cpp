@@ -272,7 +272,7 @@ void TfrmMain::createActions() {
     a->setShortcut(QKeySequence::HelpContents);
     connect(a, &QAction::triggered, this, [this] {
         const QString readme = QDir(QCoreApplication::applicationDirPath())
-                                   .filePath(QStringLiteral("../share/doc/picadex/README.md"));
+                                   .filePath(QStringLiteral("../share/picadex/doc/README.md"));
         if (!QFile::exists(readme) || !QDesktopServices::openUrl(QUrl::fromLocalFile(readme))) {
             statusBar()->showMessage(QStringLiteral("The help file was not found."), 5000);
         }
