@@ -4,6 +4,7 @@
 #include "app/lang/language_choice.h"
 #include "app/shell/app_folders.h"
 #include "app/shell/dialog_service.h"
+#include "app/shell/instance_channel.h"
 #include "app/shell/main_window.h"
 #include "imaging/imaging_limits.h"
 #include "settings/settings_session.h"
@@ -17,6 +18,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <cstdio>
 
 using namespace picadex;
 
@@ -65,13 +68,36 @@ int main(int argc, char** argv) {
     parser.addOption(screenshot);
     parser.process(app);
 
-    // One instance per user: a second start ends without a word.
+    QStringList files;
+    for (const QString& argument : parser.positionalArguments()) {
+        files.append(QFileInfo(argument).absoluteFilePath());
+    }
+
+    // One instance per user: a second start hands its files to the running window and ends.
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(dataFolder);
+    const QString socketPath = TInstanceChannel::defaultSocketPath(dataFolder);
     QLockFile instanceLock(QDir(dataFolder).filePath(QStringLiteral("picadex.lock")));
     instanceLock.setStaleLockTime(0);  // a crashed instance's lock is found stale by its process id
     if (!instanceLock.tryLock(0)) {
-        return 0;
+        if (instanceLock.error() != QLockFile::LockFailedError) {
+            std::fprintf(stderr, "picadex: cannot create the lock file in %s\n",
+                         qPrintable(QDir::toNativeSeparators(dataFolder)));
+            return 1;
+        }
+        QString error;
+        if (TInstanceChannel::sendFiles(socketPath, files, 5000, &error)) {
+            return 0;
+        }
+        std::fprintf(stderr, "picadex: already running, but it does not answer: %s\n",
+                     qPrintable(error));
+        return 1;
+    }
+    TInstanceChannel channel(socketPath);
+    if (!channel.listen()) {
+        // The window still works; only later starts cannot hand over their files.
+        std::fprintf(stderr, "picadex: cannot listen on %s: %s\n", qPrintable(socketPath),
+                     qPrintable(channel.errorString()));
     }
 
     std::unique_ptr<TSettingsSession> settings = TSettingsSession::forCurrentUser();
@@ -85,13 +111,18 @@ int main(int argc, char** argv) {
     window.show();
     window.FormShow();
 
-    QStringList files;
-    for (const QString& argument : parser.positionalArguments()) {
-        files.append(QFileInfo(argument).absoluteFilePath());
-    }
     if (!files.isEmpty()) {
         window.addFiles(files);
     }
+    QObject::connect(&channel, &TInstanceChannel::filesReceived, &window,
+                     [&window](const QStringList& received) {
+                         if (!received.isEmpty()) {
+                             window.addFiles(received);
+                         }
+                         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+                         window.raise();
+                         window.activateWindow();
+                     });
     if (parser.isSet(screenshot)) {
         // The picture shows the window as large as the screen it is taken on.
         if (const QScreen* screen = window.screen()) {
