@@ -73,12 +73,6 @@ int ExportTiff(const TCliOptions& options, const QStringList& images) {
 
 }  // namespace
 
-QString& ExportOptionTarget(TCliOptions& options, const QString& argument) {
-    if (argument == QLatin1String("--export-images")) return options.exportImages;
-    if (argument == QLatin1String("--export-tiff")) return options.exportTiff;
-    return options.exportPattern;
-}
-
 bool IsExportRun(const TCliOptions& options) {
     return !options.exportImages.isEmpty() || !options.exportTiff.isEmpty() ||
            !options.exportPattern.isEmpty();

@@ -9,9 +9,6 @@
 
 namespace picadex::cli {
 
-// The option that `argument` (--export-images, --export-tiff, --pattern) fills.
-QString& ExportOptionTarget(TCliOptions& options, const QString& argument);
-
 bool IsExportRun(const TCliOptions& options);
 // The usage error of an export command line, empty when it is sound.
 QString CheckExportOptions(const TCliOptions& options);

@@ -1,151 +1,221 @@
 #include "cli/cli_options.h"
 
+#include <QCommandLineParser>
+
 #include "cli/cli_batch.h"
 #include "cli/cli_export.h"
 
 namespace picadex::cli {
 
+namespace {
+
+const char* const kDescription =
+    "Converts images (files, or folders whose images are taken in natural name order) into PDF,\n"
+    "with the settings of the desktop program. A single \"-\" as INPUT reads one image from\n"
+    "standard input; \"-o -\" writes the PDF to standard output.\n"
+    "\n"
+    "  picadex-cli [options] INPUT... -o OUT.pdf\n"
+    "  picadex-cli [options] INPUT... --split PATTERN --outdir DIR\n"
+    "  picadex-cli [options] --batch FOLDER... [--mode same|sub|custom] [--outdir DIR]\n"
+    "  picadex-cli INPUT... --export-images DIR [--pattern P] | --export-tiff FILE";
+
+const char* const kExitStatus =
+    "\nExit status: 0 written, 1 written with skipped images, 2 usage error, 3 nothing written.\n";
+
+// Every option of the command line, in the order --help lists them.
+struct TOptionTable {
+    QCommandLineOption output{{"o", "output"}, "Write one PDF of all inputs to FILE.", "FILE"};
+    QCommandLineOption split{"split",
+                             "One PDF per page break, named by PATTERN such as "
+                             "\"{#:000}_{basename}\".",
+                             "PATTERN"};
+    QCommandLineOption outdir{"outdir", "Folder for the split PDFs or the batch's PDFs.", "DIR"};
+    QCommandLineOption set{"set", "Change one setting for this run (repeatable).", "NAME=VALUE"};
+    QCommandLineOption settings{"settings", "Read the settings from an INI file.", "FILE"};
+    QCommandLineOption defaults{"defaults", "Ignore the stored settings."};
+    QCommandLineOption listSettings{"list-settings",
+                                    "List every setting with its type, range and value."};
+    QCommandLineOption lossless{"lossless", "Embed images unchanged where possible."};
+    QCommandLineOption skipBad{"skip-bad", "Report and skip images that cannot be converted."};
+    QCommandLineOption insert{"insert", "Insert the images into an existing PDF.", "PDF"};
+    QCommandLineOption page{"page", "The page they go next to (1, -1 for the last).", "N"};
+    QCommandLineOption before{"before", "Insert before that page (the default)."};
+    QCommandLineOption after{"after", "Insert after that page."};
+    QCommandLineOption passwordFile{"password-file",
+                                    "The existing PDF's password, read from F (- for standard "
+                                    "input).",
+                                    "F"};
+    QCommandLineOption openPasswordFile{"open-password-file",
+                                        "Protect the output with the password in F.", "F"};
+    QCommandLineOption permissionsPasswordFile{
+        "permissions-password-file", "Restrict the output's permissions with the password in F.",
+        "F"};
+    QCommandLineOption batch{"batch", "One PDF per folder given as INPUT, named after it."};
+    QCommandLineOption mode{"mode", "Where batch PDFs go: same, sub or custom.", "MODE"};
+    QCommandLineOption recursive{"recursive", "With --batch: every folder below, at any depth."};
+    QCommandLineOption exportImages{"export-images",
+                                    "Copy the inputs into DIR, named by --pattern.", "DIR"};
+    QCommandLineOption pattern{"pattern",
+                               "Names of exported images (default \"{#:000}_{basename}\").", "P"};
+    QCommandLineOption exportTiff{"export-tiff", "Write the inputs as one multi-page TIFF.",
+                                  "FILE"};
+    QCommandLineOption quiet{{"q", "quiet"}, "No progress and no path on success."};
+    QCommandLineOption verbose{{"v", "verbose"},
+                               "One line per image: its name, size and how it was embedded."};
+    QCommandLineOption version{{"V", "version"}, "Print the version and exit."};
+    QCommandLineOption help{{"h", "help"}, "Print this help and exit."};
+
+    void addTo(QCommandLineParser& parser) const {
+        for (const QCommandLineOption* option : {&output,
+                                                 &split,
+                                                 &outdir,
+                                                 &set,
+                                                 &settings,
+                                                 &defaults,
+                                                 &listSettings,
+                                                 &lossless,
+                                                 &skipBad,
+                                                 &insert,
+                                                 &page,
+                                                 &before,
+                                                 &after,
+                                                 &passwordFile,
+                                                 &openPasswordFile,
+                                                 &permissionsPasswordFile,
+                                                 &batch,
+                                                 &mode,
+                                                 &recursive,
+                                                 &exportImages,
+                                                 &pattern,
+                                                 &exportTiff,
+                                                 &quiet,
+                                                 &verbose,
+                                                 &version,
+                                                 &help}) {
+            parser.addOption(*option);
+        }
+    }
+};
+
+void Describe(QCommandLineParser& parser, const TOptionTable& table) {
+    parser.setApplicationDescription(QString::fromLatin1(kDescription));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    table.addTo(parser);
+    parser.addPositionalArgument(
+        QStringLiteral("INPUT"),
+        QStringLiteral("Image files or folders; \"-\" for standard input."),
+        QStringLiteral("INPUT..."));
+}
+
+// The last value of an option given more than once, as the old parser took it.
+QString Last(const QCommandLineParser& parser, const QCommandLineOption& option) {
+    const QStringList values = parser.values(option);
+    return values.isEmpty() ? QString() : values.last();
+}
+
+// The checks between options, once each option is read.
+QString CheckCombination(const TCliOptions& options) {
+    if (options.batch) {
+        if (options.defaults && !options.settingsFile.isEmpty())
+            return QStringLiteral("--defaults and --settings exclude each other");
+        return CheckBatchOptions(options);
+    }
+    if (IsExportRun(options)) return CheckExportOptions(options);
+    if (!options.batchMode.isEmpty() || options.recursive)
+        return QStringLiteral("--mode and --recursive go with --batch");
+    if (options.inputs.isEmpty()) return QStringLiteral("no input images given");
+    if (options.split.isEmpty() == options.output.isEmpty())
+        return QStringLiteral("give either -o FILE or --split PATTERN");
+    if (!options.split.isEmpty() && options.outdir.isEmpty())
+        return QStringLiteral("--split needs --outdir DIR");
+    if (options.split.isEmpty() && !options.outdir.isEmpty())
+        return QStringLiteral("--outdir goes with --split");
+    if (options.defaults && !options.settingsFile.isEmpty())
+        return QStringLiteral("--defaults and --settings exclude each other");
+    if (options.inputs.count(QStringLiteral("-")) > 1)
+        return QStringLiteral("standard input (\"-\") can be read only once");
+    if (options.output == QLatin1String("-") && !options.split.isEmpty())
+        return QStringLiteral("--split writes files, not standard output");
+    return {};
+}
+
+}  // namespace
+
 QString UsageText() {
-    return QStringLiteral(
-        "usage: picadex-cli [options] INPUT... -o OUT.pdf\n"
-        "       picadex-cli [options] INPUT... --split PATTERN --outdir DIR\n"
-        "       picadex-cli [options] --batch FOLDER... [--mode same|sub|custom] [--outdir DIR]\n"
-        "                   [--recursive]\n"
-        "       picadex-cli INPUT... --export-images DIR [--pattern P] | --export-tiff FILE\n"
-        "\n"
-        "Converts images (files, or folders whose images are taken in name order) into PDF,\n"
-        "with the settings of the desktop program.\n"
-        "\n"
-        "  -o FILE             write one PDF of all inputs\n"
-        "  --split PATTERN     one PDF per page break, named by PATTERN such as "
-        "\"{#:000}_{basename}\"\n"
-        "  --outdir DIR        folder for the split PDFs\n"
-        "  --set NAME=VALUE    change one setting for this run (repeatable)\n"
-        "  --settings FILE     read the settings from an INI file instead of the stored ones\n"
-        "  --defaults          ignore the stored settings\n"
-        "  --lossless          embed images unchanged where possible\n"
-        "  --skip-bad          report and skip images that cannot be converted\n"
-        "  --insert PDF        insert the images into an existing PDF (written to -o, which may be "
-        "PDF)\n"
-        "  --page N            the page they go next to (1, -1 for the last, or any page)\n"
-        "  --before, --after   before (default) or after that page\n"
-        "  --password-file F   the existing PDF's password, read from F (- for standard input)\n"
-        "  --open-password-file F         protect the output with the password in F\n"
-        "  --permissions-password-file F  and restrict its permissions with the password in F\n"
-        "  --batch FOLDER...   one PDF per folder, named after it (exit 1 when a folder fails)\n"
-        "  --mode MODE         where: same (beside the folder, default), sub (inside it), custom\n"
-        "  --recursive         also every folder below, at any depth\n"
-        "  --export-images DIR copy the inputs into DIR, named by --pattern (default "
-        "\"{#:000}_{basename}\")\n"
-        "  --export-tiff FILE  write the inputs as one multi-page TIFF\n"
-        "  -q, --quiet         no progress and no path on success\n"
-        "  --version, --help\n"
-        "\n"
-        "Exit status: 0 written, 1 written with skipped images, 2 usage error, 3 nothing "
-        "written.\n");
+    QCommandLineParser parser;
+    TOptionTable table;
+    Describe(parser, table);
+    return parser.helpText() + QString::fromLatin1(kExitStatus);
 }
 
 TParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     TParsedCommandLine parsed;
-    TCliOptions options;
-    auto fail = [&](const QString& message) {
-        parsed.error = message;
+    QCommandLineParser parser;
+    TOptionTable table;
+    Describe(parser, table);
+    if (!parser.parse(arguments)) {
+        // Qt says "Unknown option 'x'." and "Missing value after '-o'."; keep them short.
+        parsed.error = parser.errorText();
+        if (parsed.error.endsWith(QLatin1Char('.'))) parsed.error.chop(1);
         return parsed;
-    };
-    bool endOfOptions = false;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        auto value = [&](QString& target) {
-            if (i + 1 >= arguments.size()) return false;
-            target = arguments[++i];
-            return true;
-        };
-        if (endOfOptions || !argument.startsWith('-') || argument == "-") {
-            options.inputs << argument;
-        } else if (argument == "--") {
-            endOfOptions = true;
-        } else if (argument == "-o" || argument == "--output") {
-            if (!value(options.output)) return fail("-o needs a file name");
-        } else if (argument == "--split") {
-            if (!value(options.split)) return fail("--split needs a name pattern");
-        } else if (argument == "--outdir") {
-            if (!value(options.outdir)) return fail("--outdir needs a folder");
-        } else if (argument == "--settings") {
-            if (!value(options.settingsFile)) return fail("--settings needs a file");
-        } else if (argument == "--set") {
-            QString assignment;
-            if (!value(assignment)) return fail("--set needs NAME=VALUE");
-            const qsizetype equals = assignment.indexOf('=');
-            if (equals <= 0)
-                return fail(QStringLiteral("--set %1: expected NAME=VALUE").arg(assignment));
-            options.assignments.emplace_back(assignment.left(equals), assignment.mid(equals + 1));
-        } else if (argument == "--insert") {
-            if (!value(options.insert)) return fail("--insert needs a PDF file");
-        } else if (argument == "--page") {
-            QString page;
-            bool ok = false;
-            if (!value(page) || (options.insertPage = page.toInt(&ok), !ok))
-                return fail("--page needs a page number");
-        } else if (argument == "--before" || argument == "--after") {
-            options.insertAfter = argument == "--after";
-        } else if (argument == "--password-file") {
-            if (!value(options.passwordFile)) return fail("--password-file needs a file");
-        } else if (argument == "--open-password-file") {
-            if (!value(options.openPasswordFile)) return fail("--open-password-file needs a file");
-        } else if (argument == "--permissions-password-file") {
-            if (!value(options.permissionsPasswordFile))
-                return fail("--permissions-password-file needs a file");
-        } else if (argument == "--batch" || argument == "--recursive") {
-            (argument == "--batch" ? options.batch : options.recursive) = true;
-        } else if (argument == "--mode") {
-            if (!value(options.batchMode)) return fail("--mode needs same, sub or custom");
-        } else if (argument == "--export-images" || argument == "--export-tiff" ||
-                   argument == "--pattern") {
-            if (!value(ExportOptionTarget(options, argument)))
-                return fail(QStringLiteral("%1 needs a value").arg(argument));
-        } else if (argument == "--defaults") {
-            options.defaults = true;
-        } else if (argument == "--lossless") {
-            options.lossless = true;
-        } else if (argument == "--skip-bad") {
-            options.skipBad = true;
-        } else if (argument == "-q" || argument == "--quiet") {
-            options.quiet = true;
-        } else if (argument == "-h" || argument == "--help") {
-            options.help = true;
-        } else if (argument == "--version") {
-            options.version = true;
-        } else {
-            return fail(QStringLiteral("unknown option %1").arg(argument));
+    }
+
+    TCliOptions options;
+    options.help = parser.isSet(table.help);
+    options.version = parser.isSet(table.version);
+    options.listSettings = parser.isSet(table.listSettings);
+    options.inputs = parser.positionalArguments();
+    options.output = Last(parser, table.output);
+    options.split = Last(parser, table.split);
+    options.outdir = Last(parser, table.outdir);
+    options.settingsFile = Last(parser, table.settings);
+    options.defaults = parser.isSet(table.defaults);
+    options.lossless = parser.isSet(table.lossless);
+    options.skipBad = parser.isSet(table.skipBad);
+    options.quiet = parser.isSet(table.quiet);
+    options.verbose = parser.isSet(table.verbose);
+    options.insert = Last(parser, table.insert);
+    options.passwordFile = Last(parser, table.passwordFile);
+    options.openPasswordFile = Last(parser, table.openPasswordFile);
+    options.permissionsPasswordFile = Last(parser, table.permissionsPasswordFile);
+    options.batch = parser.isSet(table.batch);
+    options.batchMode = Last(parser, table.mode);
+    options.recursive = parser.isSet(table.recursive);
+    options.exportImages = Last(parser, table.exportImages);
+    options.exportPattern = Last(parser, table.pattern);
+    options.exportTiff = Last(parser, table.exportTiff);
+    // --before and --after: the later one given wins.
+    const QStringList names = parser.optionNames();
+    options.insertAfter =
+        names.lastIndexOf(QStringLiteral("after")) > names.lastIndexOf(QStringLiteral("before"));
+    if (parser.isSet(table.page)) {
+        bool ok = false;
+        options.insertPage = Last(parser, table.page).toInt(&ok);
+        if (!ok) {
+            parsed.error = QStringLiteral("--page needs a page number");
+            return parsed;
         }
     }
-    if (options.help || options.version) {
-        parsed.options = options;
+    for (const QString& assignment : parser.values(table.set)) {
+        const qsizetype equals = assignment.indexOf(QLatin1Char('='));
+        if (equals <= 0) {
+            parsed.error = QStringLiteral("--set %1: expected NAME=VALUE").arg(assignment);
+            return parsed;
+        }
+        options.assignments.emplace_back(assignment.left(equals), assignment.mid(equals + 1));
+    }
+    if (options.quiet && options.verbose) {
+        parsed.error = QStringLiteral("--quiet and --verbose exclude each other");
         return parsed;
     }
-    if (options.batch) {
-        if (options.defaults && !options.settingsFile.isEmpty())
-            return fail("--defaults and --settings exclude each other");
-        if (const QString error = CheckBatchOptions(options); !error.isEmpty()) return fail(error);
-        parsed.options = options;
-        return parsed;
+
+    if (!options.help && !options.version && !options.listSettings) {
+        if (const QString error = CheckCombination(options); !error.isEmpty()) {
+            parsed.error = error;
+            return parsed;
+        }
     }
-    if (IsExportRun(options)) {
-        if (const QString error = CheckExportOptions(options); !error.isEmpty()) return fail(error);
-        parsed.options = options;
-        return parsed;
-    }
-    if (!options.batchMode.isEmpty() || options.recursive)
-        return fail("--mode and --recursive go with --batch");
-    if (options.inputs.isEmpty()) return fail("no input images given");
-    if (options.split.isEmpty() == options.output.isEmpty())
-        return fail("give either -o FILE or --split PATTERN");
-    if (!options.split.isEmpty() && options.outdir.isEmpty())
-        return fail("--split needs --outdir DIR");
-    if (options.split.isEmpty() && !options.outdir.isEmpty())
-        return fail("--outdir goes with --split");
-    if (options.defaults && !options.settingsFile.isEmpty())
-        return fail("--defaults and --settings exclude each other");
     parsed.options = options;
     return parsed;
 }

@@ -19,8 +19,10 @@ struct TCliOptions {
     bool lossless = false;
     bool skipBad = false;
     bool quiet = false;
+    bool verbose = false;  // -v: one line per image
     bool help = false;
     bool version = false;
+    bool listSettings = false;        // --list-settings
     QString insert;                   // --insert EXISTING.pdf
     int insertPage = 1;               // --page N (negative counts from the end)
     bool insertAfter = false;         // --after (--before is the default)
