@@ -4,16 +4,17 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "convert/build_pdf_by_images.h"
-#include "convert/build_setup.h"
-#include "convert/vx_finishing.h"
-#include "convert/vx_security.h"
 #include "cli/cli_batch.h"
 #include "cli/cli_export.h"
 #include "cli/cli_inputs.h"
 #include "cli/cli_options.h"
 #include "cli/cli_progress.h"
 #include "cli/cli_secrets.h"
+#include "cli/cli_settings_list.h"
+#include "convert/build_pdf_by_images.h"
+#include "convert/build_setup.h"
+#include "convert/vx_finishing.h"
+#include "convert/vx_security.h"
 #include "pdf/vellix.h"
 #include "settings/property_walker.h"
 #include "settings/settings_session.h"
@@ -108,6 +109,12 @@ int main(int argc, char** argv) {
     if (options.lossless) {
         session->application().hOutputtype = 0;
         session->conversion().hNormalCompress = false;
+    }
+    if (options.listSettings) {
+        std::fputs(
+            qUtf8Printable(cli::SettingsListing(session->conversion(), session->application())),
+            stdout);
+        return kWritten;
     }
 
     const cli::TInputList inputs = cli::ExpandInputs(options.inputs);

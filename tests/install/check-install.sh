@@ -24,6 +24,7 @@ done
 need share/man/man1/picadex.1
 need share/man/man1/picadex-cli.1
 need share/picadex/English.lng
+need share/bash-completion/completions/picadex-cli
 need share/picadex/doc/README.md
 need share/picadex/doc/docs/screenshot-main.png
 [ "$fail" -eq 0 ] || exit 1
@@ -39,6 +40,14 @@ for page in picadex picadex-cli; do
   text=$(MANWIDTH=80 man -l "$stage/usr/share/man/man1/$page.1" 2>&1)
   grep -q -- "--help" <<<"$text" || { echo "$page.1 lists no options" >&2; exit 1; }
 done
+
+# The completion offers options and setting names from the installed program.
+completed=$(PATH="$stage/usr/bin:$PATH" bash -c '
+  source "$1"
+  COMP_WORDS=(picadex-cli --list-se); COMP_CWORD=1; _picadex_cli; echo "${COMPREPLY[*]}"
+  COMP_WORDS=(picadex-cli --set hJpe); COMP_CWORD=2; _picadex_cli; echo "${COMPREPLY[*]}"
+' _ "$stage/usr/share/bash-completion/completions/picadex-cli")
+[ "$completed" = $'--list-settings\nhJpegQ=' ] || { echo "completion gave: $completed" >&2; exit 1; }
 
 # Nothing of the staging prefix may point back into the source or build tree.
 if grep -rIl -- "$(cd "$(dirname "$0")/../.." && pwd)" "$stage" >/dev/null 2>&1; then
