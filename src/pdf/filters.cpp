@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "pdf/image/lzw_decompressor.h"
 #include "pdf/objects.h"
+#include "pdf/png_rows.h"
 
 namespace pdf {
 
@@ -53,18 +55,6 @@ std::optional<std::string> FlateDecode(std::string_view bytes, std::size_t maxBy
     return out;
 }
 
-namespace {
-
-unsigned char Paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return static_cast<unsigned char>(a);
-    if (pb <= pc) return static_cast<unsigned char>(b);
-    return static_cast<unsigned char>(c);
-}
-
-}  // namespace
-
 std::optional<std::string> ApplyPredictor(std::string data, const PredictorParams& p) {
     if (p.predictor == 1) return data;
     if (p.colors < 1 || p.colors > 64 || p.columns < 1 || p.columns > (1 << 24))
@@ -104,41 +94,21 @@ std::optional<std::string> ApplyPredictor(std::string data, const PredictorParam
     }
     if (p.predictor < 10) return data;
 
-    // PNG row filters: each row starts with its filter type byte.
+    // PNG row filters: each row starts with its filter type byte; a short last row is decoded
+    // as far as it goes, and unknown types leave their row as it is.
+    const std::size_t stride = rowBytes + 1;
+    const std::size_t rows = (data.size() + stride - 1) / stride;
+    std::string padded = std::move(data);
+    const std::size_t available = padded.size();
+    padded.resize(rows * stride, '\0');
+    UnfilterPngRows(reinterpret_cast<std::uint8_t*>(padded.data()), rows, rowBytes,
+                    static_cast<std::uint32_t>(pixelBytes), false);
     std::string out;
-    out.reserve(data.size());
-    std::vector<unsigned char> previous(rowBytes, 0), current(rowBytes, 0);
-    std::size_t position = 0;
-    while (position < data.size()) {
-        const auto type = static_cast<unsigned char>(data[position++]);
-        const std::size_t available = std::min(rowBytes, data.size() - position);
-        std::fill(current.begin(), current.end(), 0);
-        for (std::size_t i = 0; i < available; ++i)
-            current[i] = static_cast<unsigned char>(data[position + i]);
-        position += available;
-        for (std::size_t i = 0; i < rowBytes; ++i) {
-            const int left = i >= pixelBytes ? current[i - pixelBytes] : 0;
-            const int up = previous[i];
-            const int upLeft = i >= pixelBytes ? previous[i - pixelBytes] : 0;
-            switch (type) {
-                case 1:
-                    current[i] = static_cast<unsigned char>(current[i] + left);
-                    break;
-                case 2:
-                    current[i] = static_cast<unsigned char>(current[i] + up);
-                    break;
-                case 3:
-                    current[i] = static_cast<unsigned char>(current[i] + (left + up) / 2);
-                    break;
-                case 4:
-                    current[i] = static_cast<unsigned char>(current[i] + Paeth(left, up, upLeft));
-                    break;
-                default:
-                    break;  // 0, and unknown types copy the row unchanged
-            }
-        }
-        out.append(reinterpret_cast<const char*>(current.data()), available);
-        previous = current;
+    out.reserve(available);
+    for (std::size_t r = 0; r < rows; ++r) {
+        const std::size_t begin = r * stride + 1;
+        if (begin >= available) break;
+        out.append(padded, begin, std::min(rowBytes, available - begin));
     }
     return out;
 }
@@ -222,83 +192,20 @@ std::optional<std::string> RunLengthDecode(std::string_view bytes, std::size_t m
 
 std::optional<std::string> LzwDecode(std::string_view bytes, bool earlyChange,
                                      std::size_t maxBytes) {
-    // Table entries as (prefix index, last byte, length) so no entry copies its whole string.
-    struct Entry {
-        int prefix;
-        unsigned char byte;
-        int length;
-    };
-    std::vector<Entry> table;
-    table.reserve(4096);
-    auto resetTable = [&] {
-        table.clear();
-        for (int i = 0; i < 256; ++i) table.push_back({-1, static_cast<unsigned char>(i), 1});
-        table.push_back({-1, 0, 0});  // 256 clear
-        table.push_back({-1, 0, 0});  // 257 end of data
-    };
-    resetTable();
-    std::string out;
-    std::uint32_t buffer = 0;
-    int bits = 0, codeLength = 9, previous = -1;
-    std::size_t position = 0;
-    std::string scratch;
-    auto emit = [&](int code) {
-        scratch.resize(static_cast<std::size_t>(table[static_cast<std::size_t>(code)].length));
-        for (int c = code, i = table[static_cast<std::size_t>(code)].length - 1; c >= 0 && i >= 0;
-             --i) {
-            scratch[static_cast<std::size_t>(i)] =
-                static_cast<char>(table[static_cast<std::size_t>(c)].byte);
-            c = table[static_cast<std::size_t>(c)].prefix;
-        }
-        out += scratch;
-    };
-    for (;;) {
-        while (bits < codeLength && position < bytes.size()) {
-            buffer = (buffer << 8) | static_cast<unsigned char>(bytes[position++]);
-            bits += 8;
-        }
-        if (bits < codeLength) break;
-        const int code =
-            static_cast<int>((buffer >> (bits - codeLength)) & ((1u << codeLength) - 1));
-        bits -= codeLength;
-        if (code == 256) {
-            resetTable();
-            codeLength = 9;
-            previous = -1;
-            continue;
-        }
-        if (code == 257) break;
-        const int size = static_cast<int>(table.size());
-        if (previous < 0) {
-            if (code > 255) return std::nullopt;
-            emit(code);
-        } else if (code < size) {
-            emit(code);
-            if (size < 4096) {
-                int first = code;
-                while (table[static_cast<std::size_t>(first)].prefix >= 0)
-                    first = table[static_cast<std::size_t>(first)].prefix;
-                table.push_back({previous, table[static_cast<std::size_t>(first)].byte,
-                                 table[static_cast<std::size_t>(previous)].length + 1});
-            }
-        } else if (code == size && size < 4096) {
-            int first = previous;
-            while (table[static_cast<std::size_t>(first)].prefix >= 0)
-                first = table[static_cast<std::size_t>(first)].prefix;
-            table.push_back({previous, table[static_cast<std::size_t>(first)].byte,
-                             table[static_cast<std::size_t>(previous)].length + 1});
-            emit(code);
-        } else {
-            return std::nullopt;  // a code the table cannot hold yet
-        }
-        if (out.size() > maxBytes) return std::nullopt;
-        previous = code;
-        const int next = static_cast<int>(table.size()) + (earlyChange ? 1 : 0);
-        if (next >= 512 && codeLength == 9) codeLength = 10;
-        if (next >= 1024 && codeLength == 10) codeLength = 11;
-        if (next >= 2048 && codeLength == 11) codeLength = 12;
+    // PDF's LZW is TIFF's (MSB first, 9 to 12 bits), with EarlyChange chosen by the stream; a
+    // full table goes on without new entries, as readers do.
+    TPDFLZWDecompressor::Settings settings = TPDFLZWDecompressor::Tiff();
+    settings.earlyChange = earlyChange;
+    settings.stopWhenFull = false;
+    try {
+        const std::vector<std::uint8_t> decoded = TPDFLZWDecompressor(settings).Decode(
+            {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
+            std::uint64_t{maxBytes} + 1);
+        if (decoded.size() > maxBytes) return std::nullopt;
+        return std::string(decoded.begin(), decoded.end());
+    } catch (const std::exception&) {
+        return std::nullopt;  // a code the table cannot hold, or no memory
     }
-    return out;
 }
 
 namespace {

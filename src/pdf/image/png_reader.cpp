@@ -9,6 +9,7 @@
 #include "pdf/image/byte_reader.h"
 #include "pdf/image/image_error.h"
 #include "pdf/image/zlib_inflate.h"
+#include "pdf/png_rows.h"
 
 namespace pdf {
 namespace {
@@ -67,46 +68,10 @@ uint32_t PassExtent(uint32_t size, uint32_t start, uint32_t step) {
     return size > start ? (size - start + step - 1) / step : 0;
 }
 
-uint8_t Paeth(uint8_t a, uint8_t b, uint8_t c) {
-    int p = a + b - c;
-    int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return a;
-    return pb <= pc ? b : c;
-}
-
 // Undoes the row filters of one (sub-)image in place; rows are 1 + rowBytes long.
 void Unfilter(uint8_t* data, uint64_t rows, uint64_t rowBytes, uint32_t bpp) {
-    const uint8_t* prev = nullptr;
-    for (uint64_t y = 0; y < rows; ++y) {
-        uint8_t* row = data + y * (rowBytes + 1);
-        uint8_t filter = row[0];
-        uint8_t* cur = row + 1;
-        if (filter > 4) throw ImageFormatError("bad filter type");
-        for (uint64_t i = 0; i < rowBytes; ++i) {
-            uint8_t a = i >= bpp ? cur[i - bpp] : 0;
-            uint8_t b = prev ? prev[i] : 0;
-            uint8_t c = (prev && i >= bpp) ? prev[i - bpp] : 0;
-            uint8_t add = 0;
-            switch (filter) {
-                case 1:
-                    add = a;
-                    break;
-                case 2:
-                    add = b;
-                    break;
-                case 3:
-                    add = static_cast<uint8_t>((a + b) / 2);
-                    break;
-                case 4:
-                    add = Paeth(a, b, c);
-                    break;
-                default:
-                    break;
-            }
-            cur[i] = static_cast<uint8_t>(cur[i] + add);
-        }
-        prev = cur;
-    }
+    if (!UnfilterPngRows(data, rows, rowBytes, bpp, true))
+        throw ImageFormatError("bad filter type");
 }
 
 uint32_t GetBits(const uint8_t* row, uint64_t bitPos, uint32_t bits) {
