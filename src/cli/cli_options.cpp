@@ -2,6 +2,7 @@
 
 #include "cli/cli_batch.h"
 #include "cli/cli_export.h"
+#include "cli/cli_secrets.h"
 
 namespace picadex::cli {
 
@@ -78,6 +79,9 @@ TParsedCommandLine ParseCommandLine(const QStringList& arguments) {
             const qsizetype equals = assignment.indexOf('=');
             if (equals <= 0)
                 return fail(QStringLiteral("--set %1: expected NAME=VALUE").arg(assignment));
+            if (QString refused = RefusePasswordSetting(assignment.left(equals));
+                !refused.isEmpty())
+                return fail(refused);
             options.assignments.emplace_back(assignment.left(equals), assignment.mid(equals + 1));
         } else if (argument == "--insert") {
             if (!value(options.insert)) return fail("--insert needs a PDF file");
