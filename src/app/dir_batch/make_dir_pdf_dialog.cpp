@@ -304,6 +304,11 @@ void TFrmMakeDirPDF::BtnConvertClick() {
         SetRunning(false);
         return;
     }
+    TCommandFinishing finishing(settings_, ProductText());
+    if (!finishing.Prepare(dialogs_, this)) {
+        SetRunning(false);
+        return;
+    }
     TSecuritySet& application = settings_.application();
     application.MDOutDIR = edtOutDir_->text();
     application.MDSameDir = batch_.mode == TBatchMode::SameFolder;
@@ -329,7 +334,6 @@ void TFrmMakeDirPDF::BtnConvertClick() {
             SetRowState(current);
         }
     };
-    TCommandFinishing finishing(settings_, ProductText());
     TDirectoryBatch::TRun run;
     run.configure = [&finishing](TBuildPdfbyImages& job) { finishing.Fill(job); };
     run.progress = &progress;
