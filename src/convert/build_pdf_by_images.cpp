@@ -199,7 +199,10 @@ bool TBuildPdfbyImages::PlaceImage(Run& run, int index, QString& reason) {
         QString text = info.completeBaseName();
         if (bookmarkText == TBookmarkText::ShortName) text = info.fileName();
         if (bookmarkText == TBookmarkText::FullName) text = path;
-        engine.NewOutline(nullptr, text.toStdString(), engine.SelectedPage(), 0);
+        if (!engine.NewOutline(nullptr, text.toStdString(), engine.SelectedPage(), 0)) {
+            reason = QStringLiteral("its bookmark could not be added");
+            return false;
+        }
     }
     return true;
 }

@@ -188,6 +188,7 @@ int TDirectoryBatch::Run(const TRun& run) {
         TBatchFolder& folder = folders[i];
         std::sort(folder.images.begin(), folder.images.end(), LessIgnoringCase);
         TBuildResult result = TBuildResult::Cancelled;
+        folder.error.clear();
         if (!folder.images.isEmpty()) {
             TBuildPdfbyImages job(folder.images);
             if (run.configure) run.configure(job);

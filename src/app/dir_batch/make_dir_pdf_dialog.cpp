@@ -347,7 +347,17 @@ void TFrmMakeDirPDF::BtnConvertClick() {
         progress_.start(LanguageString(24));
         QCoreApplication::processEvents();
     };
-    run.folderFinished = [&](int row) { SetRowState(row); };
+    run.folderFinished = [&](int row) {
+        SetRowState(row);
+        // Failed images were reported as they happened; a folder that was not finished says why.
+        const TBatchFolder& folder = batch_.folders.at(static_cast<size_t>(row));
+        if (folder.state == TBatchState::Failed && !folder.error.isEmpty()) {
+            dialogs_.showMessage(this, Title(),
+                                 QStringLiteral("\"%1\" was not converted: %2.")
+                                     .arg(QDir::toNativeSeparators(folder.folder), folder.error),
+                                 TMessageIcon::Error);
+        }
+    };
     batch_.Run(run);
 
     progress_.hide();
