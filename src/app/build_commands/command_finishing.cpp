@@ -25,8 +25,8 @@ bool TCommandFinishing::Prepare(IDialogService& dialogs, QWidget* parent) {
                          .arg(keeper.lastError());
         }
         prompt += QStringLiteral(
-                      "The PDF is to be protected with %1, but none is set. Please "
-                      "enter it:")
+                      "The PDF is to be protected with %1, but none is set. "
+                      "Please enter it:")
                       .arg(which);
         const std::optional<QString> typed = dialogs.askPassword(parent, title, prompt);
         if (typed && !typed->isEmpty()) {
