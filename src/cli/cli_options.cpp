@@ -4,6 +4,7 @@
 
 #include "cli/cli_batch.h"
 #include "cli/cli_export.h"
+#include "cli/cli_secrets.h"
 
 namespace picadex::cli {
 
@@ -201,6 +202,10 @@ TParsedCommandLine ParseCommandLine(const QStringList& arguments) {
         const qsizetype equals = assignment.indexOf(QLatin1Char('='));
         if (equals <= 0) {
             parsed.error = QStringLiteral("--set %1: expected NAME=VALUE").arg(assignment);
+            return parsed;
+        }
+        if (QString refused = RefusePasswordSetting(assignment.left(equals)); !refused.isEmpty()) {
+            parsed.error = refused;
             return parsed;
         }
         options.assignments.emplace_back(assignment.left(equals), assignment.mid(equals + 1));

@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+#include "settings/imageto_pdf_settings.h"
+#include "settings/security_set.h"
+
 namespace picadex::cli {
 
 std::optional<QString> ReadSecret(const QString& path, QString& error) {
@@ -17,6 +20,23 @@ std::optional<QString> ReadSecret(const QString& path, QString& error) {
     const QString secret = QString::fromUtf8(line);
     line.fill('\0');  // no copy of the secret left behind in this buffer
     return secret;
+}
+
+QString RefusePasswordSetting(const QString& name) {
+    const TImagetoPdfSettings conversion;
+    const TSecuritySet application;
+    if (!conversion.isPassword(name) && !application.isPassword(name)) return {};
+    const QString pointer = name.compare(QLatin1StringView("scpermitpwd"), Qt::CaseInsensitive) == 0
+                                ? QStringLiteral("give it with --permissions-password-file FILE")
+                            : conversion.isPassword(name)
+                                ? QStringLiteral("give it with --open-password-file FILE")
+                                : QStringLiteral(
+                                      "give protection passwords with --open-password-file FILE or "
+                                      "--permissions-password-file FILE");
+    return QStringLiteral(
+               "--set %1: passwords are not taken as arguments, which others can read "
+               "in the process list; %2")
+        .arg(name, pointer);
 }
 
 }  // namespace picadex::cli

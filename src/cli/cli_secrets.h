@@ -11,4 +11,7 @@ namespace picadex::cli {
 // `error` set when it cannot be read.
 std::optional<QString> ReadSecret(const QString& path, QString& error);
 
+// The usage error for `--set NAME=...` when NAME is a password setting; empty otherwise.
+QString RefusePasswordSetting(const QString& name);
+
 }  // namespace picadex::cli

@@ -142,11 +142,16 @@ int main(int argc, char** argv) {
     if (!options.openPasswordFile.isEmpty()) conversion.scencrypt = conversion.scisopenpwd = true;
     if (!options.permissionsPasswordFile.isEmpty())
         conversion.scencrypt = conversion.scispermitpwd = true;
-    if (conversion.scencrypt && ((conversion.scisopenpwd && conversion.scopenpwd.isEmpty()) ||
-                                 (conversion.scispermitpwd && conversion.scpermitpwd.isEmpty()))) {
+    // Protection never rests on a password that is not there (the keyring is never asked here).
+    const TVXSecurity security = SecurityFromSettings(conversion);
+    if (security.MissingOpenPassword() || security.MissingPermissionsPassword()) {
         return UsageError(
             "the settings ask for password protection: give --open-password-file or "
             "--permissions-password-file");
+    }
+    if (const QString problem = security.PasswordProblem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "picadex-cli: nothing written: %s\n", qUtf8Printable(problem));
+        return kNothingWritten;
     }
 
     if (options.batch) return cli::RunBatch(options, *session);
@@ -155,10 +160,7 @@ int main(int argc, char** argv) {
         pdf::TVellix probe;
         const auto opened = TVXPlugin::OpenPdf(probe, options.insert, existingPassword);
         if (opened != TVXPlugin::Opened) {
-            static const char* kWhy[] = {"", "it cannot be read as a PDF",
-                                         "the password was not accepted",
-                                         "its encryption is not supported"};
-            std::fprintf(stderr, "%s: %s\n", qUtf8Printable(options.insert), kWhy[opened]);
+            std::fprintf(stderr, "%s\n", qUtf8Printable(OpenResultText(options.insert, opened)));
             return kNothingWritten;
         }
     }
@@ -167,7 +169,6 @@ int main(int argc, char** argv) {
     const TVXProperties properties =
         PropertiesFromSettings(conversion, options.insert.isEmpty() ? ProductText() : QString());
     const TmVXLayout layout = LayoutFromSettings(conversion);
-    const TVXSecurity security = SecurityFromSettings(conversion);
     FillBuildJob(job, conversion, session->application(), properties, layout, security);
     job.existingPdf = options.insert;
     job.existingPdfPassword = existingPassword;
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
         target = QDir(options.outdir).filePath(pattern);
     }
     const TBuildResult result = job.Build(target, split);
-    if (result == TBuildResult::Cancelled) {
+    if (result == TBuildResult::Cancelled || result == TBuildResult::NotFinished) {
         std::fprintf(stderr, "picadex-cli: nothing written%s\n",
                      job.lastError.isEmpty() ? "" : qUtf8Printable(": " + job.lastError));
         return kNothingWritten;

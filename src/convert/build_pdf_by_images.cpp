@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <stdexcept>
 
+#include "convert/apply_image.h"
 #include "convert/build_progress.h"
 #include "convert/vx_finishing.h"
 #include "convert/vx_macro.h"
-#include "convert/apply_image.h"
 #include "imaging/format_detection.h"
 #include "imaging/type_codes.h"
 #include "pdf/vellix.h"
@@ -78,8 +78,8 @@ void TBuildPdfbyImages::ApplySettings(const TImagetoPdfSettings& s,
 
 std::unique_ptr<pdf::TVellix> TBuildPdfbyImages::NewEngine() {
     auto engine = std::make_unique<pdf::TVellix>();
-    engine->SetOrigin(1);
-    engine->CompressImages(1);
+    if (engine->SetOrigin(1) != 1 || engine->CompressImages(1) != 1)
+        throw PageError("the PDF engine could not be set up");
     return engine;
 }
 
@@ -199,22 +199,31 @@ bool TBuildPdfbyImages::PlaceImage(Run& run, int index, QString& reason) {
         QString text = info.completeBaseName();
         if (bookmarkText == TBookmarkText::ShortName) text = info.fileName();
         if (bookmarkText == TBookmarkText::FullName) text = path;
-        engine.NewOutline(nullptr, text.toStdString(), engine.SelectedPage(), 0);
-    }
-    return true;
-}
-
-bool TBuildPdfbyImages::SaveDocument(Run& run, long long number) {
-    pdf::TVellix& engine = *run.engine;
-    if (finishDocument) finishDocument(engine);
-    const QString target = split_ ? SplitTarget(number) : output_;
-    while (engine.SaveToFile(LocalPath(target)) != 1) {
-        if (!progress ||
-            !progress->RetrySave(target, QStringLiteral("cannot save file \"%1\"").arg(target))) {
+        if (!engine.NewOutline(nullptr, text.toStdString(), engine.SelectedPage(), 0)) {
+            reason = QStringLiteral("its bookmark could not be added");
             return false;
         }
     }
     return true;
+}
+
+TBuildResult TBuildPdfbyImages::SaveDocument(Run& run, long long number) {
+    pdf::TVellix& engine = *run.engine;
+    QString reason;
+    if (finishDocument && !finishDocument(engine, reason)) {
+        // Saving now would write what was not asked for, an unprotected file above all.
+        lastError =
+            reason.isEmpty() ? QStringLiteral("the document could not be finished") : reason;
+        return TBuildResult::NotFinished;
+    }
+    const QString target = split_ ? SplitTarget(number) : output_;
+    while (engine.SaveToFile(LocalPath(target)) != 1) {
+        if (!progress ||
+            !progress->RetrySave(target, QStringLiteral("cannot save file \"%1\"").arg(target))) {
+            return TBuildResult::SaveFailed;
+        }
+    }
+    return TBuildResult::Completed;
 }
 
 TBuildResult TBuildPdfbyImages::Build(const QString& output, bool split) {
@@ -262,15 +271,25 @@ TBuildResult TBuildPdfbyImages::Build(const QString& output, bool split) {
     }
 
     Run run;
-    run.engine = NewEngine();
+    try {
+        run.engine = NewEngine();
+    } catch (const PageError& error) {
+        lastError = QString::fromUtf8(error.what());
+        return TBuildResult::Cancelled;
+    }
     const bool insertMode = !existingPdf.isEmpty() && QFileInfo(existingPdf).isFile();
     if (insertMode) {
-        // Inserting into an existing document needs the document loader.
-        if (run.engine->LoadFromFile(LocalPath(existingPdf), existingPdfPassword.toStdString()) !=
-            1) {
+        // Opened without its protection, so that new passwords, information and pages apply.
+        const TVXPlugin::TOpenResult opened =
+            TVXPlugin::OpenPdf(*run.engine, existingPdf, existingPdfPassword);
+        if (opened != TVXPlugin::Opened) {
+            lastError = OpenResultText(existingPdf, opened);
             return TBuildResult::Cancelled;
         }
-        run.engine->SetOrigin(1);
+        if (run.engine->SetOrigin(1) != 1) {
+            lastError = QStringLiteral("the PDF engine could not be set up");
+            return TBuildResult::Cancelled;
+        }
         const int count = run.engine->PageCount();
         run.insertBase = insertPage == 0  ? 1
                          : insertPage < 0 ? count + 1 + insertPage
@@ -286,7 +305,9 @@ TBuildResult TBuildPdfbyImages::Build(const QString& output, bool split) {
                 n == 1 ? insertMode : (pageFromImageSize || cells == 1 || n % cells == 1);
             if (newPage) {
                 if (split) {
-                    if (!SaveDocument(run, index)) return TBuildResult::SaveFailed;
+                    if (const TBuildResult saved = SaveDocument(run, index);
+                        saved != TBuildResult::Completed)
+                        return saved;
                     run.engine = NewEngine();
                     run.cache.clear();
                 } else if (insertMode) {
@@ -328,9 +349,9 @@ TBuildResult TBuildPdfbyImages::Build(const QString& output, bool split) {
         return TBuildResult::Cancelled;
     }
 
-    const bool saved = SaveDocument(run, images_.size());
+    const TBuildResult saved = SaveDocument(run, images_.size());
     if (progress) progress->Finished();
-    return saved ? TBuildResult::Completed : TBuildResult::SaveFailed;
+    return saved;
 }
 
 }  // namespace picadex

@@ -25,9 +25,11 @@ enum class TBookmarkText { NameWithoutExtension = 0, ShortName = 1, FullName = 2
 
 // What Build ended with.
 enum class TBuildResult {
-    Cancelled = 0,   // stopped, abandoned after a failed image, or the existing PDF did not open
-    Completed = 1,   // every output was written
-    SaveFailed = 2,  // an output could not be written and the retries were given up
+    Cancelled = 0,    // stopped, abandoned after a failed image, or the existing PDF did not open
+    Completed = 1,    // every output was written
+    SaveFailed = 2,   // an output could not be written and the retries were given up
+    NotFinished = 3,  // a document could not be finished as asked (its protection, say): it was
+                      // not saved, and lastError says why
 };
 
 // The image bytes to embed for one list entry.
@@ -79,11 +81,12 @@ class TBuildPdfbyImages {
     // Prepares a list entry for embedding (edits and output profile); throws on failure. The
     // default goes through the image platform with this job's edit choices.
     std::function<TBuildImage(const QString& path)> prepareImage;
-    // Finishes a document before it is saved (properties, layout, watermarks, security); a
-    // false result is not a failure of the build.
-    std::function<void(pdf::TVellix& engine)> finishDocument;
+    // Finishes a document before it is saved (properties, layout, watermarks, security). False,
+    // with the reason, keeps the document from being saved and ends the build.
+    std::function<bool(pdf::TVellix& engine, QString& reason)> finishDocument;
 
-    // Why the last build stopped early, when a page could not be made.
+    // Why the last build stopped early: the existing PDF did not open, a page could not be
+    // made, or a document could not be finished.
     QString lastError;
 
   private:
@@ -92,7 +95,7 @@ class TBuildPdfbyImages {
     bool PlaceImage(Run& run, int index, QString& reason);
     pdf::TPDFImage* EmbedImage(Run& run, const QString& path, QString& reason);
     void SizePage(Run& run);
-    bool SaveDocument(Run& run, long long number);
+    TBuildResult SaveDocument(Run& run, long long number);
     QString BaseNameFor(int index) const;
     QString SplitTarget(long long number) const;
 

@@ -55,10 +55,16 @@ void FillBuildJob(TBuildPdfbyImages& job, const TImagetoPdfSettings& settings,
                   const TSecuritySet& application, const TVXProperties& properties,
                   const TmVXLayout& layout, const TVXSecurity& security) {
     job.ApplySettings(settings, application);
-    job.finishDocument = [&properties, &layout, &security](pdf::TVellix& engine) {
-        properties.Apply(engine);
-        layout.Apply(engine);
-        security.Apply(engine);
+    job.finishDocument = [&properties, &layout, &security](pdf::TVellix& engine, QString& reason) {
+        if (properties.Apply(engine) != 1) {
+            reason = QStringLiteral("the document information could not be written");
+            return false;
+        }
+        if (!layout.Apply(engine)) {
+            reason = QStringLiteral("the viewer settings could not be written");
+            return false;
+        }
+        return security.Apply(engine, &reason);
     };
 }
 

@@ -19,7 +19,8 @@ TVXSecurity SecurityFromSettings(const TImagetoPdfSettings& settings);
 TmVXLayout LayoutFromSettings(const TImagetoPdfSettings& settings);
 
 // Copies the job parameters and installs the save step's finishing: properties, viewer layout,
-// then security. `security` may be changed by the caller before the build runs.
+// then security; a step that is not done keeps the document from being saved. `security` may
+// be changed by the caller before the build runs.
 void FillBuildJob(TBuildPdfbyImages& job, const TImagetoPdfSettings& settings,
                   const TSecuritySet& application, const TVXProperties& properties,
                   const TmVXLayout& layout, const TVXSecurity& security);

@@ -188,11 +188,13 @@ int TDirectoryBatch::Run(const TRun& run) {
         TBatchFolder& folder = folders[i];
         std::sort(folder.images.begin(), folder.images.end(), LessIgnoringCase);
         TBuildResult result = TBuildResult::Cancelled;
+        folder.error.clear();
         if (!folder.images.isEmpty()) {
             TBuildPdfbyImages job(folder.images);
             if (run.configure) run.configure(job);
             job.progress = run.progress;
             result = job.Build(folder.output, false);
+            folder.error = job.lastError;
         }
         folder.state =
             result == TBuildResult::Completed ? TBatchState::Converted : TBatchState::Failed;

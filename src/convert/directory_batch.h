@@ -37,6 +37,7 @@ struct TBatchFolder {
     QStringList images;
     QString output;
     TBatchState state = TBatchState::Waiting;
+    QString error;  // why its build stopped, when it says
 };
 
 // What stops a batch before it converts anything.

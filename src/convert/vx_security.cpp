@@ -1,10 +1,66 @@
 #include "convert/vx_security.h"
 
+#include <QStringList>
 #include <stdexcept>
 
+#include "pdf/security_password.h"
 #include "pdf/vellix.h"
 
 namespace picadex {
+namespace {
+
+// Each character of `password` the PDF password encoding lacks, once, as "x" (U+0078).
+QStringList UnencodableCharacters(const QString& password) {
+    QStringList found;
+    for (const char32_t c : password.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        std::optional<std::string> encoded = pdf::PasswordToPdfDoc(one.toUtf8().toStdString());
+        if (encoded) {
+            pdf::Wipe(*encoded);
+            continue;
+        }
+        const QString code =
+            QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+        const bool printable = one.at(0).isPrint() || c > 0xFFFF;
+        const QString shown = printable ? QStringLiteral("\"%1\" (%2)").arg(one, code) : code;
+        if (!found.contains(shown)) found << shown;
+    }
+    return found;
+}
+
+QString ProblemOf(const QString& which, const QString& password) {
+    const QStringList characters = UnencodableCharacters(password);
+    if (!characters.isEmpty()) {
+        return QStringLiteral(
+                   "the %1 password holds characters that RC4 protection cannot hold: %2")
+            .arg(which, characters.join(QStringLiteral(", ")));
+    }
+    // One byte a character once encoded; RC4 would silently use only the first 32.
+    if (password.size() > TVXSecurity::kMaxRc4PasswordLength) {
+        return QStringLiteral("the %1 password has %2 characters; RC4 protection holds at most %3")
+            .arg(which)
+            .arg(password.size())
+            .arg(TVXSecurity::kMaxRc4PasswordLength);
+    }
+    return {};
+}
+
+}  // namespace
+
+QString EncryptErrorText(int code) {
+    switch (code) {
+        case pdf::TVellix::kEncryptBadStrength:
+            return QStringLiteral("the encryption strength is not supported");
+        case pdf::TVellix::kEncryptBadPermissions:
+            return QStringLiteral("the permissions value is not valid");
+        case pdf::TVellix::kEncryptAlreadyEncrypted:
+            return QStringLiteral("the document is still protected by its old passwords");
+        case pdf::TVellix::kEncryptPasswordNotEncodable:
+            return QStringLiteral("a password holds characters that RC4 protection cannot hold");
+        default:
+            return QStringLiteral("the document could not be encrypted (code %1)").arg(code);
+    }
+}
 
 void TVXSecurity::SetCopyAllowed(bool allowed) {
     copyAllowed = allowed;
@@ -17,23 +73,54 @@ int TVXSecurity::PermissionsValue() const {
                                      textAccess, bit(4), printLevel == 2);
 }
 
-bool TVXSecurity::Apply(pdf::TVellix& engine) const {
+bool TVXSecurity::MissingOpenPassword() const {
+    return encrypt && useOpenPassword && openPassword.isEmpty();
+}
+
+bool TVXSecurity::MissingPermissionsPassword() const {
+    return encrypt && usePermissionsPassword && permissionsPassword.isEmpty();
+}
+
+QString TVXSecurity::PasswordProblem() const {
+    if (!encrypt) return {};
+    QStringList problems;
+    if (useOpenPassword) problems << ProblemOf(QStringLiteral("open"), openPassword);
+    if (usePermissionsPassword)
+        problems << ProblemOf(QStringLiteral("permissions"), permissionsPassword);
+    problems.removeAll(QString());
+    return problems.join(QStringLiteral("; "));
+}
+
+bool TVXSecurity::Apply(pdf::TVellix& engine, QString* why) const {
+    auto fail = [why](const QString& reason) {
+        if (why) *why = reason;
+        return false;
+    };
     if (encrypt) {
-        const std::string open = useOpenPassword ? openPassword.toStdString() : std::string();
-        const std::string owner =
-            usePermissionsPassword ? permissionsPassword.toStdString() : std::string();
+        if (encryptionLevel != 1 && encryptionLevel != 2)
+            throw std::invalid_argument("Unknow encryption level");
+        // An empty password asked for would give a file anyone can open or unlock.
+        if (MissingOpenPassword()) return fail(QStringLiteral("the open password is missing"));
+        if (MissingPermissionsPassword())
+            return fail(QStringLiteral("the permissions password is missing"));
+        if (const QString problem = PasswordProblem(); !problem.isEmpty()) return fail(problem);
+        pdf::SecretString open(useOpenPassword ? openPassword.toStdString() : std::string());
+        pdf::SecretString owner(usePermissionsPassword ? permissionsPassword.toStdString()
+                                                       : std::string());
         const int permissions = usePermissionsPassword
                                     ? PermissionsValue()
                                     : pdf::TVellix::Permissions(1, 1, 1, 1, 1, 1, 1, 1);
-        if (encryptionLevel != 1 && encryptionLevel != 2)
-            throw std::invalid_argument("Unknow encryption level");
-        return engine.Encrypt(owner, open, encryptionLevel == 1 ? 0 : 1, permissions) == 1;
+        if (engine.Encrypt(owner.bytes(), open.bytes(), encryptionLevel == 1 ? 0 : 1,
+                           permissions) != 1)
+            return fail(EncryptErrorText(engine.LastErrorCode()));
+        return true;
     }
     if (!engine.Encrypted()) return true;
     engine.SetPassword(permissionsPassword.toStdString());
     if (engine.Unencrypt() == 1) return true;
     engine.SetPassword(openPassword.toStdString());
-    return engine.Unencrypt() == 1;
+    if (engine.Unencrypt() == 1) return true;
+    return fail(QStringLiteral("the protection of the existing document could not be removed"));
 }
 
 }  // namespace picadex

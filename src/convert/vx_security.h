@@ -11,6 +11,9 @@ namespace picadex {
 
 class TVXSecurity {
   public:
+    // RC4 (revisions 2 and 3) keeps at most this many password bytes.
+    static constexpr int kMaxRc4PasswordLength = 32;
+
     bool encrypt = false;
     bool useOpenPassword = false;
     QString openPassword;
@@ -26,9 +29,22 @@ class TVXSecurity {
     void SetCopyAllowed(bool allowed);
     // The permissions value the flags give.
     int PermissionsValue() const;
+
+    // Protection is asked for with a password that is not there.
+    bool MissingOpenPassword() const;
+    bool MissingPermissionsPassword() const;
+    // Why the passwords in use cannot protect a document with RC4 (characters the PDF password
+    // encoding lacks, named one by one, or more than 32 characters); empty when they can.
+    QString PasswordProblem() const;
+
     // Encrypts the selected document, or removes the protection of a loaded one when encryption
-    // is off. Throws std::invalid_argument for an encryption level other than 1 or 2.
-    bool Apply(pdf::TVellix& engine) const;
+    // is off. False when that was not done, with the reason in `why`: a missing password, one
+    // RC4 cannot hold, or the engine's refusal. Throws std::invalid_argument for an encryption
+    // level other than 1 or 2.
+    bool Apply(pdf::TVellix& engine, QString* why = nullptr) const;
 };
+
+// The words for an error code of the engine's Encrypt.
+QString EncryptErrorText(int code);
 
 }  // namespace picadex

@@ -9,8 +9,10 @@ namespace picadex {
 
 class TKeychainStore : public ISecretStore {
   public:
-    // Default wait for a keyring answer: the D-Bus default call timeout.
-    static constexpr int kDefaultTimeoutMs = 25000;
+    // Default wait for a keyring answer. A working keyring answers at once; one that is locked
+    // behind a prompt or silent is given up after a few seconds (the D-Bus default of 25 s
+    // would stall the program's start), and its passwords are asked for when a build needs them.
+    static constexpr int kDefaultTimeoutMs = 4000;
     static QString defaultService() { return QStringLiteral("Zentrova Picadex"); }
 
     explicit TKeychainStore(QString service = defaultService(), int timeoutMs = kDefaultTimeoutMs);

@@ -153,4 +153,75 @@ TEST_F(Cli, PasswordsComeFromFilesOnly) {
         << "protection asked for without a password is a usage error";
 }
 
+TEST_F(Cli, ProtectionThatCannotBeAppliedLeavesNoFile) {
+    Image("a.png", "-size 20x20 xc:red");
+    test::WriteFile(folder + "/cyrillic.txt", "пароль\n");
+    test::WriteFile(folder + "/long.txt", std::string(40, 'x') + "\n");
+    test::WriteFile(folder + "/empty.txt", "\n");
+    struct Case {
+        std::string options;
+        int status;
+        std::string message;
+    };
+    const std::string a = "'" + folder + "/a.png'";
+    for (const Case& c : {
+             Case{"--open-password-file '" + folder + "/cyrillic.txt'", 3,
+                  "\"п\" (U+043F), \"а\" (U+0430), \"р\" (U+0440)"},
+             Case{"--permissions-password-file '" + folder + "/long.txt'", 3,
+                  "the permissions password has 40 characters; RC4 protection holds at most 32"},
+             Case{"--open-password-file '" + folder + "/empty.txt'", 2,
+                  "give --open-password-file or --permissions-password-file"},
+             Case{"--set scencrypt=true --set scispermitpwd=true", 2,
+                  "give --open-password-file or --permissions-password-file"},
+         }) {
+        const test::ToolResult run = ::Cli(c.options + " -o '" + folder + "/out.pdf' " + a);
+        EXPECT_EQ(run.status, c.status) << c.options << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.options << "\n" << run.output;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/out.pdf")) << c.options;
+    }
+}
+
+TEST_F(Cli, PasswordSettingsAreRefusedInSet) {
+    Image("a.png", "-size 20x20 xc:red");
+    struct Case {
+        std::string assignment, pointer;
+    };
+    for (const Case& c : {Case{"scopenpwd=secret", "--open-password-file"},
+                          Case{"SCPERMITPWD=secret", "--permissions-password-file"},
+                          Case{"FTPPassword=secret", "--open-password-file"}}) {
+        const test::ToolResult run =
+            ::Cli("--set " + c.assignment + " -o '" + folder + "/out.pdf' '" + folder + "/a.png'");
+        EXPECT_EQ(run.status, 2) << c.assignment << "\n" << run.output;
+        EXPECT_NE(run.output.find("passwords are not taken as arguments"), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find(c.pointer), std::string::npos) << run.output;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/out.pdf")) << c.assignment;
+    }
+}
+
+TEST_F(Cli, InsertIntoAProtectedPdfTakesTheNewPasswordsOnly) {
+    Image("a.png", "-size 20x20 xc:red");
+    const std::string a = "'" + folder + "/a.png'";
+    test::WriteFile(folder + "/old.txt", "old-pw\n");
+    test::WriteFile(folder + "/new.txt", "new-pw\n");
+    ASSERT_EQ(::Cli("--open-password-file '" + folder + "/old.txt' --set vxpTitle=Kept -o '" +
+                    folder + "/locked.pdf' " + a + " " + a)
+                  .status,
+              0);
+    const test::ToolResult run =
+        ::Cli("--insert '" + folder + "/locked.pdf' --password-file '" + folder +
+              "/old.txt' --open-password-file '" + folder + "/new.txt' --page -1 --after -o '" +
+              folder + "/locked.pdf' " + a);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const test::ToolResult shown =
+        test::RunTool("qpdf --show-encryption --password=new-pw '" + folder + "/locked.pdf'");
+    EXPECT_NE(shown.output.find("Supplied password is user password"), std::string::npos)
+        << shown.output;
+    EXPECT_NE(test::RunTool("qpdf --check --password=old-pw '" + folder + "/locked.pdf'").status, 0)
+        << "the old password no longer opens it";
+    const test::ToolResult info = test::RunTool("pdfinfo -upw new-pw '" + folder + "/locked.pdf'");
+    EXPECT_NE(info.output.find("Pages:           3"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Title:           Kept"), std::string::npos) << info.output;
+}
+
 }  // namespace

@@ -132,15 +132,16 @@ TEST(SilentKeyring, AHungKeyringTimesOutAndPasswordsStayInTheSession) {
     ASSERT_TRUE(service.readAllStandardOutput().startsWith("ready"));
 
     test::TempIni ini;
-    TSettingsSession session(ini.location(),
-                             std::make_unique<TKeychainStore>(freshService(), 1500));
+    // The store's own default wait, as the program uses it.
+    TSettingsSession session(ini.location(), std::make_unique<TKeychainStore>(freshService()));
     session.conversion().scopenpwd = kOpen;
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(session.save().ok);
     EXPECT_TRUE(session.load().ok);
-    // One wait for the first call; the keeper does not ask a silent keyring again.
-    EXPECT_LT(clock.elapsed(), 10000);
+    // One wait of a few seconds for the first call; the keeper does not ask a silent keyring
+    // again.
+    EXPECT_LT(clock.elapsed(), 8000);
     EXPECT_TRUE(session.passwords().isSessionOnly());
     EXPECT_TRUE(session.passwords().lastError().contains(u"in time"))
         << session.passwords().lastError().toStdString();

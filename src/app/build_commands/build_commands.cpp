@@ -76,8 +76,8 @@ TBuildResult TBuildCommands::Run(const Request& request) {
     progressWindow.setWindowModality(Qt::WindowModal);
 
     TBuildResult result = TBuildResult::Cancelled;
-    {
-        TCommandFinishing finishing(settings_, request.creator);
+    TCommandFinishing finishing(settings_, request.creator);
+    if (finishing.Prepare(dialogs_, &window_)) {
         TBuildPdfbyImages job(request.files);
         finishing.Fill(job);
         if (request.split) job.nameList = request.names;
@@ -96,7 +96,11 @@ TBuildResult TBuildCommands::Run(const Request& request) {
             result = TBuildResult::Cancelled;
         }
         if (!job.lastError.isEmpty()) {
-            dialogs_.showMessage(&window_, Title(), job.lastError, TMessageIcon::Error);
+            const QString text =
+                result == TBuildResult::NotFinished
+                    ? QStringLiteral("The PDF was not written: %1.").arg(job.lastError)
+                    : job.lastError;
+            dialogs_.showMessage(&window_, Title(), text, TMessageIcon::Error);
         }
     }
     progressWindow.hide();

@@ -3,11 +3,14 @@
 
 #include <QString>
 
+class QWidget;
+
 #include "convert/vx_finishing.h"
 #include "convert/vx_security.h"
 
 namespace picadex {
 
+class IDialogService;
 class TBuildPdfbyImages;
 class TSettingsSession;
 
@@ -15,6 +18,12 @@ class TCommandFinishing {
   public:
     // `creator` is written as creator and producer (the insert command passes an empty text).
     TCommandFinishing(TSettingsSession& settings, const QString& creator);
+
+    // Before anything is built: asks (in a masked field) for a protection password the settings
+    // want but do not hold, as when the keyring did not answer, and refuses passwords RC4
+    // cannot hold. False when nothing may be built; the user has been told why. A password
+    // typed here serves this command only.
+    bool Prepare(IDialogService& dialogs, QWidget* parent);
 
     // Copies the job parameters from the settings and installs properties, layout and security
     // for the save step.

@@ -304,6 +304,11 @@ void TFrmMakeDirPDF::BtnConvertClick() {
         SetRunning(false);
         return;
     }
+    TCommandFinishing finishing(settings_, ProductText());
+    if (!finishing.Prepare(dialogs_, this)) {
+        SetRunning(false);
+        return;
+    }
     TSecuritySet& application = settings_.application();
     application.MDOutDIR = edtOutDir_->text();
     application.MDSameDir = batch_.mode == TBatchMode::SameFolder;
@@ -329,7 +334,6 @@ void TFrmMakeDirPDF::BtnConvertClick() {
             SetRowState(current);
         }
     };
-    TCommandFinishing finishing(settings_, ProductText());
     TDirectoryBatch::TRun run;
     run.configure = [&finishing](TBuildPdfbyImages& job) { finishing.Fill(job); };
     run.progress = &progress;
@@ -343,7 +347,17 @@ void TFrmMakeDirPDF::BtnConvertClick() {
         progress_.start(LanguageString(24));
         QCoreApplication::processEvents();
     };
-    run.folderFinished = [&](int row) { SetRowState(row); };
+    run.folderFinished = [&](int row) {
+        SetRowState(row);
+        // Failed images were reported as they happened; a folder that was not finished says why.
+        const TBatchFolder& folder = batch_.folders.at(static_cast<size_t>(row));
+        if (folder.state == TBatchState::Failed && !folder.error.isEmpty()) {
+            dialogs_.showMessage(this, Title(),
+                                 QStringLiteral("\"%1\" was not converted: %2.")
+                                     .arg(QDir::toNativeSeparators(folder.folder), folder.error),
+                                 TMessageIcon::Error);
+        }
+    };
     batch_.Run(run);
 
     progress_.hide();

@@ -4,6 +4,8 @@
 #include <QVBoxLayout>
 
 #include "app/settings_dialog/permissions_frame.h"
+#include "app/settings_dialog/security_choice.h"
+#include "convert/vx_security.h"
 #include "settings/imageto_pdf_settings.h"
 
 namespace picadex {
@@ -54,6 +56,25 @@ void TSecurityTab::save(TEditedSettings& settings) const {
 std::optional<TSettingsProblem> TSecurityTab::check() const {
     if (QLineEdit* missing = frame_->missingPassword()) {
         return TSettingsProblem{QStringLiteral("Need password"), missing};
+    }
+    // A password RC4 cannot hold would stop every protected build later.
+    const TSecurityChoice choice = frame_->read();
+    TVXSecurity open;
+    open.encrypt = choice.encrypt;
+    open.useOpenPassword = choice.openPasswordRequired;
+    open.openPassword = choice.openPassword;
+    TVXSecurity permissions;
+    permissions.encrypt = choice.encrypt;
+    permissions.usePermissionsPassword = choice.permitPasswordRequired;
+    permissions.permissionsPassword = choice.permitPassword;
+    for (const auto& [security, edit] :
+         {std::pair{&open, "edtOpenPassword"}, std::pair{&permissions, "edtPermitPassword"}}) {
+        if (const QString problem = security->PasswordProblem(); !problem.isEmpty()) {
+            QString message = problem;
+            message[0] = message[0].toUpper();
+            return TSettingsProblem{message + QLatin1Char('.'),
+                                    frame_->findChild<QLineEdit*>(QLatin1StringView(edit))};
+        }
     }
     return std::nullopt;
 }

@@ -20,7 +20,7 @@ class TSecurityTab : public TSettingsTab {
 
     void load(const TEditedSettings& settings) override;
     void save(TEditedSettings& settings) const override;
-    // A ticked password box with an empty password.
+    // A ticked password box with an empty password, or a password RC4 cannot hold.
     std::optional<TSettingsProblem> check() const override;
 
     TFrmOptions* frame() const { return frame_; }

@@ -386,6 +386,72 @@ class BuildCommandsTest : public QObject {
         QCOMPARE(s.settings->conversion().ApappendPosition, TImagetoPdfSettings::ap_after);
     }
 
+    void aMissingProtectionPasswordIsAskedFor_data() {
+        QTest::addColumn<QString>("typed");  // "" stands for Cancel
+        QTest::newRow("typed") << QStringLiteral("typed-pw");
+        QTest::newRow("Cancel") << QString();
+    }
+    void aMissingProtectionPasswordIsAskedFor() {
+        QFETCH(QString, typed);
+        Session s;
+        s.settings->load();  // no keyring: the passwords stay empty, with one notice
+        s.open();
+        s.addImages(1);
+        // What a keyring that did not answer leaves behind: protection on, no password.
+        TImagetoPdfSettings& conversion = s.settings->conversion();
+        conversion.scencrypt = true;
+        conversion.scisopenpwd = true;
+        conversion.scopenpwd.clear();
+        const QString out = s.out(QStringLiteral("all.pdf"));
+        s.dialogs.saveFiles = {out};
+        if (!typed.isEmpty()) s.dialogs.passwords = {typed};
+        s.dialogs.yesNo = {false};
+        s.trigger("actBuildPdf");
+        QCOMPARE(s.dialogs.passwordPrompts, 1);
+        QVERIFY2(s.dialogs.passwordTexts[0].contains(QStringLiteral("an open password")),
+                 qPrintable(s.dialogs.passwordTexts[0]));
+        QVERIFY2(s.dialogs.passwordTexts[0].contains(QStringLiteral("keyring")),
+                 qPrintable(s.dialogs.passwordTexts[0]));
+        QVERIFY(conversion.scopenpwd.isEmpty());  // typed for this build only
+        if (typed.isEmpty()) {
+            QVERIFY(s.outFiles().isEmpty());
+            QCOMPARE(s.dialogs.messages.size(), 1);
+            QVERIFY(s.dialogs.messages[0].text.contains(QStringLiteral("No PDF was built")));
+            return;
+        }
+        VERIFY_QPDF(out, typed);
+        QVERIFY2(!test::QpdfClean(out), "the empty password must not open it");
+        QCOMPARE(test::PdfPages(out, typed), 1);
+
+        // The next build asks again; the keyring is not mentioned twice.
+        s.dialogs.saveFiles = {s.out(QStringLiteral("again.pdf"))};
+        s.dialogs.passwords = {typed};
+        s.dialogs.yesNo = {false};
+        s.trigger("actBuildPdf");
+        QCOMPARE(s.dialogs.passwordPrompts, 2);
+        QVERIFY(!s.dialogs.passwordTexts[1].contains(QStringLiteral("keyring")));
+        VERIFY_QPDF(s.out(QStringLiteral("again.pdf")), typed);
+    }
+
+    void aPasswordRc4CannotHoldWritesNothing() {
+        Session s;
+        s.open();
+        s.addImages(1);
+        TImagetoPdfSettings& conversion = s.settings->conversion();
+        conversion.scencrypt = true;
+        conversion.scisopenpwd = true;
+        conversion.scopenpwd = QStringLiteral("пароль");
+        s.dialogs.saveFiles = {s.out(QStringLiteral("all.pdf"))};
+        s.trigger("actBuildPdf");
+        QCOMPARE(s.dialogs.passwordPrompts, 0);
+        QVERIFY(s.outFiles().isEmpty());
+        QCOMPARE(s.dialogs.messages.size(), 1);
+        QCOMPARE(s.dialogs.messages[0].icon, TMessageIcon::Error);
+        QVERIFY2(s.dialogs.messages[0].text.contains(QStringLiteral("\"п\" (U+043F)")),
+                 qPrintable(s.dialogs.messages[0].text));
+        QVERIFY(s.window->buildCommands().lastOutput().isEmpty());
+    }
+
     void insertSaveAsAndAbandonedAppend() {
         Session s;
         s.open();

@@ -24,8 +24,10 @@ QString TScriptedDialogs::chooseFolder(QWidget*, const QString& caption, const Q
     return answer;
 }
 
-std::optional<QString> TScriptedDialogs::askPassword(QWidget*, const QString&, const QString&) {
+std::optional<QString> TScriptedDialogs::askPassword(QWidget*, const QString&,
+                                                     const QString& prompt) {
     ++passwordPrompts;
+    passwordTexts << prompt;
     if (passwords.empty()) return std::nullopt;
     std::optional<QString> answer = passwords.front();
     passwords.pop_front();

@@ -36,6 +36,7 @@ class TScriptedDialogs : public TFakeDialogs {
     QStringList folderCaptions;  // captions of the folder browsers shown
     QStringList folderStarts;    // where they opened
     int passwordPrompts = 0;
+    QStringList passwordTexts;  // the prompts of the password fields shown
 };
 
 // `qpdf --check` (with `password` when given) reports no errors and no warnings.

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -196,6 +197,42 @@ class MakeDirPdfTest : public QObject {
             QDir::toNativeSeparators(s.path(QStringLiteral("b/trip")))));
         QVERIFY(!QFileInfo::exists(s.path(QStringLiteral("out/trip.pdf"))));
         QVERIFY(d.findChild<QPushButton*>(QStringLiteral("btnConvert"))->isEnabled());
+    }
+
+    void protectionWithoutItsPasswordAsksFirst_data() {
+        QTest::addColumn<QString>("typed");  // "" stands for Cancel
+        QTest::newRow("typed") << QStringLiteral("batch-pw");
+        QTest::newRow("Cancel") << QString();
+    }
+    void protectionWithoutItsPasswordAsksFirst() {
+        QFETCH(QString, typed);
+        Session s;
+        s.image(QStringLiteral("p/1.jpg"));
+        TImagetoPdfSettings& conversion = s.settings->conversion();
+        conversion.scencrypt = true;
+        conversion.scispermitpwd = true;
+        conversion.scpermitpwd.clear();
+        s.open();
+        s.dialogs.folders = {s.path(QStringLiteral("p"))};
+        s.click("btnAddFolder");
+        if (!typed.isEmpty()) s.dialogs.passwords = {typed};
+        s.click("btnConvert");
+        QCOMPARE(s.dialogs.passwordPrompts, 1);
+        QVERIFY(s.dialogs.passwordTexts[0].contains(QStringLiteral("a permissions password")));
+        const QString output = s.path(QStringLiteral("p.pdf"));
+        if (typed.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(output));
+            QCOMPARE(s.rows()->topLevelItem(0)->data(0, Qt::UserRole).toInt(),
+                     static_cast<int>(TBatchState::Waiting));
+            return;
+        }
+        QProcess qpdf;
+        qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"),
+                                            QStringLiteral("--password=") + typed, output});
+        QVERIFY(qpdf.waitForFinished());
+        const QString shown = QString::fromUtf8(qpdf.readAllStandardOutput());
+        QVERIFY2(shown.contains(QStringLiteral("Supplied password is owner password")),
+                 qPrintable(shown));
     }
 
     void unusableCustomFolderIsReported() {

@@ -104,6 +104,7 @@ class SettingsDialogTest : public QObject {
     void changeBitsSaved();
     void emptyPasswordBlocksOk_data();
     void emptyPasswordBlocksOk();
+    void passwordRc4CannotHoldBlocksOk();
     void passwordsMasked();
     void cancelWritesNothing();
     void failedCheckWritesNothing();
@@ -601,6 +602,31 @@ void SettingsDialogTest::emptyPasswordBlocksOk() {
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(store.open()->conversion().vxpTitle, QStringLiteral("changed"));
+}
+
+void SettingsDialogTest::passwordRc4CannotHoldBlocksOk() {
+    TestStore store;
+    auto session = store.open();
+    const QByteArray before = store.snapshot();
+    TfrmSetting dialog(*session);
+    QVERIFY(Activate(&dialog));
+    QStringList warnings;
+    dialog.setWarningHandler([&](QWidget*, const QString& m) { warnings << m; });
+    Find<QCheckBox>(&dialog, "chkAddSecurity")->setChecked(true);
+    Find<QCheckBox>(&dialog, "chkPermitPassword")->setChecked(true);
+    auto* password = Find<QLineEdit>(&dialog, "edtPermitPassword");
+    password->setText(QStringLiteral("geheim→"));
+    dialog.accept();
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings[0].contains(QStringLiteral("\"→\" (U+2192)")), qPrintable(warnings[0]));
+    QVERIFY(dialog.result() != QDialog::Accepted);
+    QCOMPARE(QApplication::focusWidget(), password);
+    QCOMPARE(store.snapshot(), before);
+
+    password->setText(QStringLiteral("geheim"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(session->conversion().scpermitpwd, QStringLiteral("geheim"));
 }
 
 void SettingsDialogTest::passwordsMasked() {
