@@ -64,6 +64,34 @@ TEST_F(Cli, ExitCodesAndMessages) {
     }
 }
 
+// A save that fails says why in the system's words, and leaves no file.
+TEST_F(Cli, SaveFailuresSayWhy) {
+    Image("a.png", "-size 64x64 plasma:");
+    std::filesystem::create_directory(folder + "/taken.pdf");
+    const std::string a = " '" + folder + "/a.png'";
+    struct Case {
+        std::string prefix;  // shell words before the program
+        std::string output;
+        std::string reason;
+    };
+    for (const Case& c : {
+             Case{"", folder + "/no/such/folder/x.pdf", "No such file or directory"},
+             Case{"", folder + "/taken.pdf", "Is a directory"},
+             Case{"", folder + "/a.png/x.pdf", "Not a directory"},
+             // A file size limit fails the write the way a full disk does.
+             Case{"trap '' XFSZ; ulimit -f 1; ", folder + "/big.pdf", "File too large"},
+         }) {
+        const test::ToolResult run =
+            test::RunTool("export LC_ALL=C; " + c.prefix + PICADEX_CLI + " --defaults --lossless" +
+                          a + " -o '" + c.output + "'");
+        EXPECT_EQ(run.status, 3) << c.output << "\n" << run.output;
+        EXPECT_NE(run.output.find("cannot save file \"" + c.output + "\": " + c.reason),
+                  std::string::npos)
+            << run.output;
+        EXPECT_FALSE(std::filesystem::is_regular_file(c.output)) << c.output;
+    }
+}
+
 TEST_F(Cli, SplitAndSettings) {
     Image("a.jpg", "-size 20x20 xc:red");
     Image("b.jpg", "-size 20x20 xc:blue");
