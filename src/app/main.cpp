@@ -4,7 +4,9 @@
 #include "app/lang/language_choice.h"
 #include "app/shell/app_folders.h"
 #include "app/shell/dialog_service.h"
+#include "app/shell/instance_lock.h"
 #include "app/shell/main_window.h"
+#include "imaging/file_names.h"
 #include "imaging/imaging_limits.h"
 #include "settings/settings_session.h"
 
@@ -13,10 +15,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <cstdio>
 
 using namespace picadex;
 
@@ -63,13 +67,16 @@ int main(int argc, char** argv) {
     parser.addOption(screenshot);
     parser.process(app);
 
-    // One instance per user: a second start ends without a word.
+    // One instance per user: a second start ends without a word; a lock that cannot be made is
+    // said, on the terminal and in a message box, and ends the program with a failure.
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(dataFolder);
-    QLockFile instanceLock(QDir(dataFolder).filePath(QStringLiteral("picadex.lock")));
-    instanceLock.setStaleLockTime(0);  // a crashed instance's lock is found stale by its process id
-    if (!instanceLock.tryLock(0)) {
-        return 0;
+    const TInstanceLock instanceLock = AcquireInstanceLock(dataFolder);
+    if (instanceLock.state == TInstanceLockState::HeldByAnother) return 0;
+    if (instanceLock.state == TInstanceLockState::Failed) {
+        const QString text = imaging::DisplayFileName(instanceLock.problem);
+        std::fprintf(stderr, "picadex: %s\n", qUtf8Printable(text));
+        QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle), text);
+        return 1;
     }
 
     std::unique_ptr<TSettingsSession> settings = TSettingsSession::forCurrentUser();
