@@ -1,16 +1,17 @@
 #include "cli/cli_batch.h"
+#include "cli/cli_text.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <memory>
 
+#include "cli/cli_options.h"
+#include "cli/cli_progress.h"
 #include "convert/build_pdf_by_images.h"
 #include "convert/build_setup.h"
 #include "convert/directory_batch.h"
 #include "convert/vx_finishing.h"
 #include "convert/vx_security.h"
-#include "cli/cli_options.h"
-#include "cli/cli_progress.h"
 #include "settings/settings_session.h"
 
 namespace picadex::cli {
@@ -75,7 +76,7 @@ int RunBatch(const TCliOptions& options, TSettingsSession& session, std::FILE* o
     batch.customFolder = options.outdir;
     for (const QString& input : options.inputs) {
         if (!QFileInfo(input).isDir()) {
-            std::fprintf(err, "picadex-cli: %s: no such folder\n", qUtf8Printable(input));
+            std::fprintf(err, "picadex-cli: %s: no such folder\n", Printable(input).constData());
             return kUsage;
         }
     }
@@ -85,7 +86,7 @@ int RunBatch(const TCliOptions& options, TSettingsSession& session, std::FILE* o
         for (const QString& folder : folders) {
             if (batch.AddFolder(folder) == TDirectoryBatch::TAddResult::NoImages &&
                 folder == input && !options.quiet) {
-                std::fprintf(err, "%s: no images, left out\n", qUtf8Printable(input));
+                std::fprintf(err, "%s: no images, left out\n", Printable(input).constData());
             }
         }
     }
@@ -100,17 +101,19 @@ int RunBatch(const TCliOptions& options, TSettingsSession& session, std::FILE* o
             break;
         case TBatchProblem::CustomFolder:
             std::fprintf(err, "picadex-cli: the output folder %s cannot be made\n",
-                         qUtf8Printable(problem.path));
+                         Printable(problem.path).constData());
             return kNothingConverted;
         case TBatchProblem::NotWritable:
-            std::fprintf(err, "picadex-cli: %s cannot be written\n", qUtf8Printable(problem.path));
+            std::fprintf(err, "picadex-cli: %s cannot be written\n",
+                         Printable(problem.path).constData());
             return kNothingConverted;
         case TBatchProblem::SameOutput:
             std::fprintf(err, "picadex-cli: these folders would all be written to %s:\n",
-                         qUtf8Printable(problem.path));
+                         Printable(problem.path).constData());
             for (const int row : problem.rows) {
-                std::fprintf(err, "  %s\n",
-                             qUtf8Printable(batch.folders.at(static_cast<size_t>(row)).folder));
+                std::fprintf(
+                    err, "  %s\n",
+                    Printable(batch.folders.at(static_cast<size_t>(row)).folder).constData());
             }
             return kNothingConverted;
     }
@@ -133,10 +136,10 @@ int RunBatch(const TCliOptions& options, TSettingsSession& session, std::FILE* o
         const TBatchFolder& folder = batch.folders.at(static_cast<size_t>(row));
         if (folder.state == TBatchState::Converted) {
             if (!options.quiet)
-                std::fprintf(out, "converted %s -> %s\n", qUtf8Printable(folder.folder),
-                             qUtf8Printable(folder.output));
+                std::fprintf(out, "converted %s -> %s\n", Printable(folder.folder).constData(),
+                             Printable(folder.output).constData());
         } else {
-            std::fprintf(err, "failed %s\n", qUtf8Printable(folder.folder));
+            std::fprintf(err, "failed %s\n", Printable(folder.folder).constData());
         }
     };
     const int converted = batch.Run(run);

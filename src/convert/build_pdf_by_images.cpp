@@ -212,7 +212,8 @@ bool TBuildPdfbyImages::SaveDocument(Run& run, long long number) {
     const QString target = split_ ? SplitTarget(number) : output_;
     while (engine.SaveToFile(LocalPath(target)) != 1) {
         const QString reason = QStringLiteral("cannot save file \"%1\": %2")
-                                   .arg(target, QString::fromStdString(engine.lastSaveError()));
+                                   .arg(imaging::DisplayFileName(target),
+                                        QString::fromLocal8Bit(engine.lastSaveError().c_str()));
         if (!progress || !progress->RetrySave(target, reason)) return false;
     }
     return true;

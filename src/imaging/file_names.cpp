@@ -1,6 +1,7 @@
 #include "imaging/file_names.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -117,6 +118,21 @@ bool OpenFileByName(QFile& file, const QString& name, QString* error) {
         return false;
     }
     return true;
+}
+
+bool NameExists(const QString& name) {
+    struct stat info {};
+    return stat(EncodeFileName(name).constData(), &info) == 0;
+}
+
+QString LocalFileOfUrl(const QUrl& url) {
+    if (!url.isLocalFile()) return {};
+    const QString decoded = url.toLocalFile();
+    if (!decoded.contains(QChar::ReplacementCharacter)) return decoded;
+    // The encoded path keeps the bytes that are not UTF-8 as %XX.
+    const QByteArray bytes =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return DecodeFileName(bytes);
 }
 
 QString DisplayFileName(QStringView name) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringView>
+#include <QUrl>
 
 namespace picadex::imaging {
 
@@ -23,6 +24,13 @@ bool HasRawBytes(QStringView name);
 // Opens the named file for reading by its bytes, so names Qt cannot open by text work too;
 // false with the system's reason in `error`.
 bool OpenFileByName(QFile& file, const QString& name, QString* error = nullptr);
+
+// True when something stands at the name (looked up by its bytes).
+bool NameExists(const QString& name);
+
+// The local file of a file URL as the bytes it names: QUrl::toLocalFile turns bytes that are
+// not UTF-8 into U+FFFD. Empty for other URLs.
+QString LocalFileOfUrl(const QUrl& url);
 
 // The name for a message: control characters (C0, DEL, C1), raw bytes and the marks that
 // reorder text are shown as \xHH or \u{HHHH}, so nothing in a name reaches a terminal or a

@@ -92,6 +92,26 @@ TEST_F(Cli, SaveFailuresSayWhy) {
     }
 }
 
+// Names that are not UTF-8 are read and written as the bytes they are; control characters in
+// names reach the terminal escaped.
+TEST_F(Cli, NamesAreBytesAndShownEscaped) {
+    Image("a.png", "-size 16x16 xc:red");
+    std::filesystem::rename(folder + "/a.png", folder + "/caf\xE9.png");
+    // printf makes the bytes, so the command line itself stays plain text.
+    const test::ToolResult run = ::Cli("--lossless \"$(printf '%s/caf\\351.png' '" + folder +
+                                       "')\" -o \"$(printf '%s/out\\351.pdf' '" + folder + "')\"");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/out\xE9.pdf")) << run.output;
+    EXPECT_EQ(run.output, folder + "/out\\xe9.pdf\n");
+    test::ExpectQpdfClean(folder + "/out\xE9.pdf");
+
+    const test::ToolResult missing =
+        ::Cli("\"$(printf '%s/red\\033[31m.png' '" + folder + "')\" -o '" + folder + "/x.pdf'");
+    EXPECT_EQ(missing.status, 3) << missing.output;
+    EXPECT_NE(missing.output.find("red\\x1b[31m.png"), std::string::npos) << missing.output;
+    EXPECT_EQ(missing.output.find('\x1b'), std::string::npos) << missing.output;
+}
+
 TEST_F(Cli, SplitAndSettings) {
     Image("a.jpg", "-size 20x20 xc:red");
     Image("b.jpg", "-size 20x20 xc:blue");
