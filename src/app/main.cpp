@@ -5,7 +5,9 @@
 #include "app/shell/app_folders.h"
 #include "app/shell/dialog_service.h"
 #include "app/shell/instance_channel.h"
+#include "app/shell/instance_lock.h"
 #include "app/shell/main_window.h"
+#include "imaging/file_names.h"
 #include "imaging/imaging_limits.h"
 #include "settings/settings_session.h"
 
@@ -14,7 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -73,24 +75,25 @@ int main(int argc, char** argv) {
         files.append(QFileInfo(argument).absoluteFilePath());
     }
 
-    // One instance per user: a second start hands its files to the running window and ends.
+    // One instance per user: a second start hands its files to the running window and ends; a
+    // lock that cannot be made is said, on the terminal and in a message box, and ends the
+    // program with a failure.
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(dataFolder);
     const QString socketPath = TInstanceChannel::defaultSocketPath(dataFolder);
-    QLockFile instanceLock(QDir(dataFolder).filePath(QStringLiteral("picadex.lock")));
-    instanceLock.setStaleLockTime(0);  // a crashed instance's lock is found stale by its process id
-    if (!instanceLock.tryLock(0)) {
-        if (instanceLock.error() != QLockFile::LockFailedError) {
-            std::fprintf(stderr, "picadex: cannot create the lock file in %s\n",
-                         qPrintable(QDir::toNativeSeparators(dataFolder)));
-            return 1;
-        }
+    const TInstanceLock instanceLock = AcquireInstanceLock(dataFolder);
+    if (instanceLock.state == TInstanceLockState::HeldByAnother) {
         QString error;
         if (TInstanceChannel::sendFiles(socketPath, files, 5000, &error)) {
             return 0;
         }
         std::fprintf(stderr, "picadex: already running, but it does not answer: %s\n",
                      qPrintable(error));
+        return 1;
+    }
+    if (instanceLock.state == TInstanceLockState::Failed) {
+        const QString text = imaging::DisplayFileName(instanceLock.problem);
+        std::fprintf(stderr, "picadex: %s\n", qUtf8Printable(text));
+        QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle), text);
         return 1;
     }
     TInstanceChannel channel(socketPath);

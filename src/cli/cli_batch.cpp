@@ -1,4 +1,5 @@
 #include "cli/cli_batch.h"
+#include "cli/cli_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -75,7 +76,7 @@ int RunBatch(const TCliOptions& options, TSettingsSession& session, std::FILE* o
     batch.customFolder = options.outdir;
     for (const QString& input : options.inputs) {
         if (!QFileInfo(input).isDir()) {
-            std::fprintf(err, "picadex-cli: %s: no such folder\n", qUtf8Printable(input));
+            std::fprintf(err, "picadex-cli: %s: no such folder\n", Printable(input).constData());
             return kUsage;
         }
     }
@@ -85,7 +86,7 @@ int RunBatch(const TCliOptions& options, TSettingsSession& session, std::FILE* o
         for (const QString& folder : folders) {
             if (batch.AddFolder(folder) == TDirectoryBatch::TAddResult::NoImages &&
                 folder == input && !options.quiet) {
-                std::fprintf(err, "%s: no images, left out\n", qUtf8Printable(input));
+                std::fprintf(err, "%s: no images, left out\n", Printable(input).constData());
             }
         }
     }
@@ -100,17 +101,19 @@ int RunBatch(const TCliOptions& options, TSettingsSession& session, std::FILE* o
             break;
         case TBatchProblem::CustomFolder:
             std::fprintf(err, "picadex-cli: the output folder %s cannot be made\n",
-                         qUtf8Printable(problem.path));
+                         Printable(problem.path).constData());
             return kNothingConverted;
         case TBatchProblem::NotWritable:
-            std::fprintf(err, "picadex-cli: %s cannot be written\n", qUtf8Printable(problem.path));
+            std::fprintf(err, "picadex-cli: %s cannot be written\n",
+                         Printable(problem.path).constData());
             return kNothingConverted;
         case TBatchProblem::SameOutput:
             std::fprintf(err, "picadex-cli: these folders would all be written to %s:\n",
-                         qUtf8Printable(problem.path));
+                         Printable(problem.path).constData());
             for (const int row : problem.rows) {
-                std::fprintf(err, "  %s\n",
-                             qUtf8Printable(batch.folders.at(static_cast<size_t>(row)).folder));
+                std::fprintf(
+                    err, "  %s\n",
+                    Printable(batch.folders.at(static_cast<size_t>(row)).folder).constData());
             }
             return kNothingConverted;
     }
@@ -133,11 +136,11 @@ int RunBatch(const TCliOptions& options, TSettingsSession& session, std::FILE* o
         const TBatchFolder& folder = batch.folders.at(static_cast<size_t>(row));
         if (folder.state == TBatchState::Converted) {
             if (!options.quiet)
-                std::fprintf(out, "converted %s -> %s\n", qUtf8Printable(folder.folder),
-                             qUtf8Printable(folder.output));
+                std::fprintf(out, "converted %s -> %s\n", Printable(folder.folder).constData(),
+                             Printable(folder.output).constData());
         } else {
-            std::fprintf(err, "failed %s%s\n", qUtf8Printable(folder.folder),
-                         folder.error.isEmpty() ? "" : qUtf8Printable(": " + folder.error));
+            std::fprintf(err, "failed %s%s\n", Printable(folder.folder).constData(),
+                         folder.error.isEmpty() ? "" : Printable(": " + folder.error).constData());
         }
     };
     const int converted = batch.Run(run);

@@ -1,4 +1,5 @@
 #include "cli/cli_export.h"
+#include "cli/cli_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,7 +24,7 @@ int ExportImages(const TCliOptions& options, const QStringList& images) {
     // The folder as given: names differ by case here.
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
         std::fprintf(stderr, "picadex-cli: the folder \"%s\" cannot be created\n",
-                     qUtf8Printable(folder));
+                     Printable(folder).constData());
         return kNothingWritten;
     }
     const QString pattern =
@@ -37,7 +38,7 @@ int ExportImages(const TCliOptions& options, const QStringList& images) {
         try {
             imaging::CopyFileUnchanged(images[i], target);
             ++written;
-            if (!options.quiet) std::printf("%s\n", qUtf8Printable(target));
+            if (!options.quiet) std::printf("%s\n", Printable(target).constData());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "picadex-cli: %s\n", e.what());
         }
@@ -59,15 +60,16 @@ int ExportTiff(const TCliOptions& options, const QStringList& images) {
     if (!quiet) std::fprintf(stderr, "\n");
     if (!result.ok) {
         if (!result.failedFile.isEmpty()) {
-            std::fprintf(stderr, "picadex-cli: \"%s\": %s\n", qUtf8Printable(result.failedFile),
-                         qUtf8Printable(result.error));
+            std::fprintf(stderr, "picadex-cli: \"%s\": %s\n",
+                         Printable(result.failedFile).constData(),
+                         Printable(result.error).constData());
         } else {
-            std::fprintf(stderr, "picadex-cli: %s\n", qUtf8Printable(result.error));
+            std::fprintf(stderr, "picadex-cli: %s\n", Printable(result.error).constData());
         }
         std::fprintf(stderr, "picadex-cli: the TIFF file was not written\n");
         return kNothingWritten;
     }
-    if (!quiet) std::printf("%s\n", qUtf8Printable(options.exportTiff));
+    if (!quiet) std::printf("%s\n", Printable(options.exportTiff).constData());
     return kWritten;
 }
 

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "imaging/file_names.h"
+
 namespace picadex::cli {
 
 bool HasImageExtension(const QString& fileName) {
@@ -28,7 +30,7 @@ TInputList ExpandInputs(const QStringList& inputs) {
             collator.setNumericMode(true);
             std::sort(names.begin(), names.end(), collator);
             for (const QString& name : names) list.images << QDir(input).filePath(name);
-        } else if (info.exists()) {
+        } else if (info.exists() || imaging::NameExists(input)) {
             list.images << input;
         } else {
             list.missing << input;

@@ -1,4 +1,5 @@
 #include "cli/cli_progress.h"
+#include "cli/cli_text.h"
 
 #include <unistd.h>
 
@@ -27,7 +28,7 @@ bool TCliProgress::ImagePlaced(int index) {
 
 bool TCliProgress::ImageFailed(int, const QString& path, const QString& reason) {
     ClearBar();
-    std::fprintf(out_, "%s: %s%s\n", qUtf8Printable(path), qUtf8Printable(reason),
+    std::fprintf(out_, "%s: %s%s\n", Printable(path).constData(), Printable(reason).constData(),
                  skipBad_ ? " (skipped)" : "");
     if (skipBad_) ++skipped_;
     return !skipBad_;
@@ -39,7 +40,7 @@ void TCliProgress::Finished() {
 
 bool TCliProgress::RetrySave(const QString&, const QString& reason) {
     ClearBar();
-    std::fprintf(out_, "%s\n", qUtf8Printable(reason));
+    std::fprintf(out_, "%s\n", Printable(reason).constData());
     return false;  // nobody to ask; the failure is reported by the exit status
 }
 

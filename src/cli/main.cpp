@@ -11,10 +11,12 @@
 #include "cli/cli_progress.h"
 #include "cli/cli_secrets.h"
 #include "cli/cli_settings_list.h"
+#include "cli/cli_text.h"
 #include "convert/build_pdf_by_images.h"
 #include "convert/build_setup.h"
 #include "convert/vx_finishing.h"
 #include "convert/vx_security.h"
+#include "imaging/file_names.h"
 #include "pdf/vellix.h"
 #include "settings/property_walker.h"
 #include "settings/settings_session.h"
@@ -27,7 +29,8 @@ namespace {
 enum ExitCode { kWritten = 0, kWrittenWithSkips = 1, kUsage = 2, kNothingWritten = 3 };
 
 int UsageError(const QString& message) {
-    std::fprintf(stderr, "picadex-cli: %s\nTry 'picadex-cli --help'.\n", qUtf8Printable(message));
+    std::fprintf(stderr, "picadex-cli: %s\nTry 'picadex-cli --help'.\n",
+                 cli::Printable(message).constData());
     return kUsage;
 }
 
@@ -77,7 +80,11 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(kOrganisationName);
     QCoreApplication::setApplicationName(kApplicationName);
 
-    const cli::TParsedCommandLine parsed = cli::ParseCommandLine(QCoreApplication::arguments());
+    // Names are taken as the bytes they are: Qt's own list turns bytes that are not UTF-8 into
+    // U+FFFD, and such a file could no longer be found or written.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << imaging::DecodeFileName(argv[i]);
+    const cli::TParsedCommandLine parsed = cli::ParseCommandLine(arguments);
     if (!parsed.options) return UsageError(parsed.error);
     const cli::TCliOptions& options = *parsed.options;
     if (options.help) {
@@ -160,7 +167,8 @@ int main(int argc, char** argv) {
         pdf::TVellix probe;
         const auto opened = TVXPlugin::OpenPdf(probe, options.insert, existingPassword);
         if (opened != TVXPlugin::Opened) {
-            std::fprintf(stderr, "%s\n", qUtf8Printable(OpenResultText(options.insert, opened)));
+            std::fprintf(stderr, "%s\n",
+                         cli::Printable(OpenResultText(options.insert, opened)).constData());
             return kNothingWritten;
         }
     }
@@ -187,12 +195,13 @@ int main(int argc, char** argv) {
     }
     const TBuildResult result = job.Build(target, split);
     if (result == TBuildResult::Cancelled || result == TBuildResult::NotFinished) {
-        std::fprintf(stderr, "picadex-cli: nothing written%s\n",
-                     job.lastError.isEmpty() ? "" : qUtf8Printable(": " + job.lastError));
+        std::fprintf(
+            stderr, "picadex-cli: nothing written%s\n",
+            job.lastError.isEmpty() ? "" : cli::Printable(": " + job.lastError).constData());
         return kNothingWritten;
     }
     if (result == TBuildResult::SaveFailed) return kNothingWritten;
     if (!options.quiet)
-        std::printf("%s\n", qUtf8Printable(split ? options.outdir : options.output));
+        std::printf("%s\n", cli::Printable(split ? options.outdir : options.output).constData());
     return progress.skipped() > 0 ? kWrittenWithSkips : kWritten;
 }

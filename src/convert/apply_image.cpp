@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "imaging/file_names.h"
 #include "imaging/format_detection.h"
 #include "imaging/image_error.h"
 #include "imaging/image_loader.h"
@@ -22,10 +23,11 @@ using namespace imaging;
 namespace {
 
 TPreparedImage PassThrough(const QString& path, int typeCode) {
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) {
-        throw ImageError(ImageErrorKind::Io, "cannot open \"" + path.toStdString() +
-                                                 "\": " + file->errorString().toStdString());
+    auto file = std::make_unique<QFile>();
+    if (QString why; !OpenFileByName(*file, path, &why)) {
+        throw ImageError(
+            ImageErrorKind::Io,
+            "cannot open \"" + DisplayFileName(path).toStdString() + "\": " + why.toStdString());
     }
     TPreparedImage result;
     result.Stream = std::move(file);

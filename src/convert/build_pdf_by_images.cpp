@@ -8,6 +8,7 @@
 #include "convert/build_progress.h"
 #include "convert/vx_finishing.h"
 #include "convert/vx_macro.h"
+#include "imaging/file_names.h"
 #include "imaging/format_detection.h"
 #include "imaging/type_codes.h"
 #include "pdf/vellix.h"
@@ -20,8 +21,9 @@ namespace {
 constexpr double kPointsPerInch = 72;
 constexpr int kFallbackDpi = 96;
 
+// The bytes of the name, also for names that are not UTF-8.
 std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return imaging::EncodeFileName(path).toStdString();
 }
 
 // A page could not be created or selected: the build cannot go on.
@@ -218,10 +220,10 @@ TBuildResult TBuildPdfbyImages::SaveDocument(Run& run, long long number) {
     }
     const QString target = split_ ? SplitTarget(number) : output_;
     while (engine.SaveToFile(LocalPath(target)) != 1) {
-        if (!progress ||
-            !progress->RetrySave(target, QStringLiteral("cannot save file \"%1\"").arg(target))) {
-            return TBuildResult::SaveFailed;
-        }
+        const QString why = QStringLiteral("cannot save file \"%1\": %2")
+                                .arg(imaging::DisplayFileName(target),
+                                     QString::fromLocal8Bit(engine.lastSaveError().c_str()));
+        if (!progress || !progress->RetrySave(target, why)) return TBuildResult::SaveFailed;
     }
     return TBuildResult::Completed;
 }
@@ -239,8 +241,8 @@ TBuildResult TBuildPdfbyImages::Build(const QString& output, bool split) {
             const bool edits = flipHorizontal || flipVertical || grayscale || negative || convertBW;
             const bool compress = smallOutput ? settings.hSmallCompress : settings.hNormalCompress;
             if (!edits && !compress && !smallOutput) {
-                QFile file(path);
-                if (file.open(QIODevice::ReadOnly)) {
+                QFile file;
+                if (imaging::OpenFileByName(file, path)) {
                     const QByteArray head = file.read(4096);
                     const int code = imaging::DetectTypeCode(
                         std::span(reinterpret_cast<const std::uint8_t*>(head.constData()),

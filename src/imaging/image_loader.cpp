@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "imaging/file_names.h"
 #include "imaging/format_detection.h"
 #include "imaging/imaging_limits.h"
 #include "imaging/internal/header_size.h"
@@ -200,10 +201,11 @@ int CountPages(std::span<const uint8_t> bytes, std::string_view extensionHint) {
 }
 
 std::vector<uint8_t> ReadFileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw ImageError(ImageErrorKind::Io, "cannot open \"" + path.toStdString() +
-                                                 "\": " + file.errorString().toStdString());
+    QFile file;
+    if (QString why; !OpenFileByName(file, path, &why)) {
+        throw ImageError(
+            ImageErrorKind::Io,
+            "cannot open \"" + DisplayFileName(path).toStdString() + "\": " + why.toStdString());
     }
     const qint64 size = file.size();
     const uint64_t limit = CurrentImagingLimits().MaxFileBytes;

@@ -1,6 +1,6 @@
 #include "imaging/image_writer.h"
 
-#include <QSaveFile>
+#include "imaging/file_output.h"
 
 #include <algorithm>
 
@@ -209,14 +209,7 @@ std::vector<uint8_t> SaveMultiPageTiff(std::span<const Image> pages) {
 }
 
 void SaveBytesToFile(std::span<const uint8_t> bytes, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        throw ImageError(ImageErrorKind::Io, "cannot write \"" + path.toStdString() +
-                                                 "\": " + file.errorString().toStdString());
-    }
+    WriteOutputFile(path, bytes);
 }
 
 void SaveImageFile(const Image& image, const QString& path, int typeCode) {

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,15 +35,13 @@ class FileSink final : public ByteSink {
     std::uint64_t Position() const override { return position_; }
     // Lets the kernel copy file to file where it can.
     bool WriteFromFile(int fd, std::uint64_t offset, std::uint64_t length) override;
+    // The errno of the first write that failed; 0 when none did.
+    int error() const { return error_; }
 
   private:
     std::FILE* file_;
     std::uint64_t position_ = 0;
+    int error_ = 0;
 };
-
-// Writes a file so that it either gets all of `write`'s bytes or keeps its old contents: a
-// temporary file in the same folder is written, flushed and synced, then renamed over the
-// target with the old file's permissions.
-bool WriteFileAtomically(const std::string& path, const std::function<bool(ByteSink&)>& write);
 
 }  // namespace pdf

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "pdf/atomic_file.h"
 #include "pdf/image_resource.h"
 #include "pdf/loader_objects.h"
 #include "pdf/page_tree.h"
@@ -319,8 +320,9 @@ bool TPDFDocument::Write(ByteSink& sink) {
     return sink.Write(tail);
 }
 
-bool TPDFDocument::SaveToFile(const std::string& path) {
-    return WriteFileAtomically(path, [this](ByteSink& sink) { return Write(sink); });
+bool TPDFDocument::SaveToFile(const std::string& path, int* error) {
+    return WriteFileAtomically(
+        path, [this](ByteSink& sink) { return Write(sink); }, error);
 }
 
 std::optional<std::string> TPDFDocument::SaveToString() {

@@ -87,8 +87,9 @@ class TPDFDocument {
 
     // Writes the document as a PDF file; false when any part could not be produced or written.
     bool Write(ByteSink& sink);
-    // Writes atomically over `path`; on failure the old file is left as it was.
-    bool SaveToFile(const std::string& path);
+    // Writes atomically over `path`; on failure the old file is left as it was and `error`
+    // (when given) says why (see WriteFileAtomically).
+    bool SaveToFile(const std::string& path, int* error = nullptr);
     std::optional<std::string> SaveToString();
 
     // Writes the object to text and releases it; the text is written in its place from now on.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "pdf/atomic_file.h"
 #include "pdf/facade_guard.h"
 #include "pdf/number_format.h"
 #include "pdf/page_tree.h"
@@ -103,10 +104,16 @@ void TVellix::StampModificationDate() {
 
 int TVellix::SaveToFile(const std::string& path) {
     lastError_ = kNoError;
-    return Safely(0, [&] {
+    lastSaveError_.clear();
+    const int saved = Safely(0, [&] {
         StampModificationDate();
-        return selected_->SaveToFile(path) ? 1 : 0;
+        int error = 0;
+        if (selected_->SaveToFile(path, &error)) return 1;
+        lastSaveError_ = SaveErrorText(error);
+        return 0;
     });
+    if (saved != 1 && lastSaveError_.empty()) lastSaveError_ = SaveErrorText(0);
+    return saved;
 }
 
 std::string TVellix::SaveToString() {

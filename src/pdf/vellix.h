@@ -68,6 +68,8 @@ class TVellix {
 
     // Saving.
     int SaveToFile(const std::string& path);
+    // Why the last SaveToFile failed, in the system's words; empty after a success.
+    const std::string& lastSaveError() const { return lastSaveError_; }
     std::string SaveToString();
     int SaveToStream(std::ostream& stream);
     int CompressContent();
@@ -178,6 +180,7 @@ class TVellix {
     TPDFDocument* selected_ = nullptr;
     TPDFImage* selectedImage_ = nullptr;
     std::string lastImageError_;
+    std::string lastSaveError_;
     int lastError_ = kNoError;
     int lastLoadResult_ = 0;  // loading results and security
     std::string temporaryFolder_;

@@ -64,6 +64,54 @@ TEST_F(Cli, ExitCodesAndMessages) {
     }
 }
 
+// A save that fails says why in the system's words, and leaves no file.
+TEST_F(Cli, SaveFailuresSayWhy) {
+    Image("a.png", "-size 64x64 plasma:");
+    std::filesystem::create_directory(folder + "/taken.pdf");
+    const std::string a = " '" + folder + "/a.png'";
+    struct Case {
+        std::string prefix;  // shell words before the program
+        std::string output;
+        std::string reason;
+    };
+    for (const Case& c : {
+             Case{"", folder + "/no/such/folder/x.pdf", "No such file or directory"},
+             Case{"", folder + "/taken.pdf", "Is a directory"},
+             Case{"", folder + "/a.png/x.pdf", "Not a directory"},
+             // A file size limit fails the write the way a full disk does.
+             Case{"trap '' XFSZ; ulimit -f 1; ", folder + "/big.pdf", "File too large"},
+         }) {
+        const test::ToolResult run =
+            test::RunTool("export LC_ALL=C; " + c.prefix + PICADEX_CLI + " --defaults --lossless" +
+                          a + " -o '" + c.output + "'");
+        EXPECT_EQ(run.status, 3) << c.output << "\n" << run.output;
+        EXPECT_NE(run.output.find("cannot save file \"" + c.output + "\": " + c.reason),
+                  std::string::npos)
+            << run.output;
+        EXPECT_FALSE(std::filesystem::is_regular_file(c.output)) << c.output;
+    }
+}
+
+// Names that are not UTF-8 are read and written as the bytes they are; control characters in
+// names reach the terminal escaped.
+TEST_F(Cli, NamesAreBytesAndShownEscaped) {
+    Image("a.png", "-size 16x16 xc:red");
+    std::filesystem::rename(folder + "/a.png", folder + "/caf\xE9.png");
+    // printf makes the bytes, so the command line itself stays plain text.
+    const test::ToolResult run = ::Cli("--lossless \"$(printf '%s/caf\\351.png' '" + folder +
+                                       "')\" -o \"$(printf '%s/out\\351.pdf' '" + folder + "')\"");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/out\xE9.pdf")) << run.output;
+    EXPECT_EQ(run.output, folder + "/out\\xe9.pdf\n");
+    test::ExpectQpdfClean(folder + "/out\xE9.pdf");
+
+    const test::ToolResult missing =
+        ::Cli("\"$(printf '%s/red\\033[31m.png' '" + folder + "')\" -o '" + folder + "/x.pdf'");
+    EXPECT_EQ(missing.status, 3) << missing.output;
+    EXPECT_NE(missing.output.find("red\\x1b[31m.png"), std::string::npos) << missing.output;
+    EXPECT_EQ(missing.output.find('\x1b'), std::string::npos) << missing.output;
+}
+
 TEST_F(Cli, SplitAndSettings) {
     Image("a.jpg", "-size 20x20 xc:red");
     Image("b.jpg", "-size 20x20 xc:blue");

@@ -21,6 +21,7 @@
 #include "app/shell/progress_window.h"
 #include "convert/build_pdf_by_images.h"
 #include "convert/build_setup.h"
+#include "imaging/file_names.h"
 #include "settings/settings_session.h"
 
 namespace picadex {
@@ -48,11 +49,17 @@ struct TBuildCommands::Request {
 
 TBuildCommands::TBuildCommands(TfrmMain& window, TSettingsSession& settings, TAppFolders& folders,
                                IDialogService& dialogs)
-    : QObject(&window),
-      window_(window),
-      settings_(settings),
-      folders_(folders),
-      dialogs_(dialogs) {}
+    : QObject(&window), window_(window), settings_(settings), folders_(folders), dialogs_(dialogs) {
+    // Only this program writes there, and only one instance runs: what is left is a crash's.
+    QDir mail(mailFolder());
+    for (const QString& name : mail.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        mail.remove(name);
+    }
+}
+
+TBuildCommands::~TBuildCommands() {
+    for (const QString& attachment : std::as_const(mailed_)) QFile::remove(attachment);
+}
 
 void TBuildCommands::requestStop() {
     if (running_) window_.progressWindow().requestStop();
@@ -156,22 +163,33 @@ void TBuildCommands::BuildSelectedPdf() {
 
 void TBuildCommands::BuildAndEmail() {
     const QString folder = mailFolder();
-    if (!QDir().mkpath(folder)) {
+    constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, kOwnerOnly | QFile::ExeOwner)) {
         dialogs_.showMessage(&window_, LanguageString(10), MailResultText(mail_failure),
                              TMessageIcon::Error);
         return;
     }
     const QString output =
         QDir(folder).filePath(AttachmentFileName(settings_.conversion().htmpbasename));
-    if (QFileInfo::exists(output) && !QFile::remove(output)) {
-        dialogs_.showMessage(&window_, Title(), RetrySaveQuestion(output).section(',', 0, 0),
+    QFile old(output);
+    if (old.exists() && !old.remove()) {
+        dialogs_.showMessage(&window_, Title(),
+                             QStringLiteral("cannot save file \"%1\": %2")
+                                 .arg(imaging::DisplayFileName(output), old.errorString()),
                              TMessageIcon::Error);
         return;
     }
     Request request;
     request.files = window_.jobList().filePaths();
     request.output = output;
-    if (Run(request) != TBuildResult::Completed) return;
+    const TBuildResult built = Run(request);
+    if (QFileInfo::exists(output) && !mailed_.contains(output)) mailed_ << output;
+    if (built != TBuildResult::Completed) return;
+    if (!QFile::setPermissions(output, kOwnerOnly)) {
+        dialogs_.showMessage(&window_, LanguageString(10), MailResultText(mail_failure),
+                             TMessageIcon::Error);
+        return;
+    }
     lastOutput_ = output;
     SendByMail(output);
 }
@@ -183,6 +201,17 @@ void TBuildCommands::SendByMail(const QString& pdf) {
     message.subject = conversion.hSubject;
     message.body = conversion.hEmaiBody;
     message.attachments = {pdf};
+    QStringList refused;
+    MailAddresses(message.recipients, &refused);
+    if (!refused.isEmpty()) {
+        // Nothing goes out while one of the addresses is wrong: the others are not dropped
+        // silently, and nothing else can ride in on it.
+        for (QString& address : refused) address = imaging::DisplayFileName(address);
+        dialogs_.showMessage(&window_, LanguageString(10),
+                             MailResultText(mail_unknown_recipient) + u'\n' + refused.join(u'\n'),
+                             TMessageIcon::Error);
+        return;
+    }
     const TMailResult result = SendMail(message, mailProgram);
     const QString text = MailResultText(result);
     if (!text.isEmpty()) {

@@ -21,6 +21,8 @@ class TBuildCommands : public QObject {
   public:
     TBuildCommands(TfrmMain& window, TSettingsSession& settings, TAppFolders& folders,
                    IDialogService& dialogs);
+    // Deletes the e-mail attachments written in this run.
+    ~TBuildCommands() override;
 
     void BuildOnePdf();
     void BuildAndEmail();
@@ -34,7 +36,9 @@ class TBuildCommands : public QObject {
     void requestStop();
     // The last PDF written by the one-PDF, e-mail or selected build.
     QString lastOutput() const { return lastOutput_; }
-    // Where the e-mail attachment is written: a per-user folder kept after the program closes.
+    // Where the e-mail attachment is written: a private per-user folder (mode 0700). The
+    // attachment (mode 0600) is deleted when the program closes; one left by a crash goes at
+    // the next start.
     QString mailFolder() const;
 
     // The program that hands a message to the mail program.
@@ -57,6 +61,7 @@ class TBuildCommands : public QObject {
     IDialogService& dialogs_;
     bool running_ = false;
     QString lastOutput_;
+    QStringList mailed_;  // attachments to delete at the end
 };
 
 }  // namespace picadex

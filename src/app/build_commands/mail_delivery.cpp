@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <memory>
 
@@ -16,22 +17,86 @@ constexpr int kMailWaitMs = 20000;
 
 }  // namespace
 
+QStringList MailAddresses(const QString& recipients, QStringList* refused) {
+    static const QRegularExpression separators(QStringLiteral("[,;]"));
+    QStringList addresses;
+    for (const QString& part : recipients.split(separators, Qt::SkipEmptyParts)) {
+        const QString address = part.trimmed();
+        if (address.isEmpty()) continue;
+        if (IsMailAddress(address)) {
+            addresses << address;
+        } else if (refused) {
+            refused->append(address);
+        }
+    }
+    return addresses;
+}
+
+bool IsMailAddress(QStringView address) {
+    constexpr int kMaxAddress = 254;
+    constexpr int kMaxLocalPart = 64;
+    constexpr int kMaxLabel = 63;
+    const qsizetype at = address.indexOf(u'@');
+    if (address.size() > kMaxAddress || at <= 0 || at > kMaxLocalPart) return false;
+    const QStringView local = address.first(at);
+    const QStringView domain = address.sliced(at + 1);
+    static const QString kLocalSigns = QStringLiteral("!#$%&'*+-/=?^_`{|}~");
+    const auto letterOrDigit = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               (c.unicode() > 127 && !c.isSpace() && c.isPrint());
+    };
+    for (const QStringView atom : local.split(u'.')) {
+        if (atom.isEmpty()) return false;
+        for (QChar c : atom) {
+            if (!letterOrDigit(c) && !kLocalSigns.contains(c)) return false;
+        }
+    }
+    if (domain.isEmpty()) return false;
+    for (const QStringView label : domain.split(u'.')) {
+        if (label.isEmpty() || label.size() > kMaxLabel) return false;
+        if (label.front() == u'-' || label.back() == u'-') return false;
+        for (QChar c : label) {
+            if (!letterOrDigit(c) && c != u'-') return false;
+        }
+    }
+    return true;
+}
+
+QString MailtoLink(const QStringList& addresses, const QString& subject, const QString& body) {
+    QStringList encoded;
+    for (const QString& address : addresses) {
+        encoded << QString::fromLatin1(QUrl::toPercentEncoding(address, "@"));
+    }
+    QStringList fields;
+    if (!subject.isEmpty()) {
+        fields << QStringLiteral("subject=") +
+                      QString::fromLatin1(QUrl::toPercentEncoding(subject));
+    }
+    if (!body.isEmpty()) {
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+        QString text = body;
+        text.replace(lineBreak, QStringLiteral("\r\n"));
+        fields << QStringLiteral("body=") + QString::fromLatin1(QUrl::toPercentEncoding(text));
+    }
+    QString link = QStringLiteral("mailto:") + encoded.join(u',');
+    if (!fields.isEmpty()) link += u'?' + fields.join(u'&');
+    return link;
+}
+
 QStringList MailArguments(const TMailMessage& message) {
     QStringList arguments;
-    if (!message.subject.isEmpty()) arguments << QStringLiteral("--subject") << message.subject;
-    if (!message.body.isEmpty()) arguments << QStringLiteral("--body") << message.body;
     for (const QString& file : message.attachments) arguments << QStringLiteral("--attach") << file;
-    static const QRegularExpression separators(QStringLiteral("[,;]"));
-    for (QString address : message.recipients.split(separators, Qt::SkipEmptyParts)) {
-        address = address.trimmed();
-        if (address.isEmpty()) continue;
-        if (address.startsWith('-')) address.prepend(QStringLiteral("mailto:"));
-        arguments << address;
+    const QStringList addresses = MailAddresses(message.recipients, nullptr);
+    if (!addresses.isEmpty() || !message.subject.isEmpty() || !message.body.isEmpty()) {
+        arguments << MailtoLink(addresses, message.subject, message.body);
     }
     return arguments;
 }
 
 TMailResult SendMail(const TMailMessage& message, const QString& program) {
+    QStringList refused;
+    MailAddresses(message.recipients, &refused);
+    if (!refused.isEmpty()) return mail_unknown_recipient;
     for (const QString& file : message.attachments) {
         if (!QFileInfo(file).isFile()) return mail_attachment_not_found;
     }

@@ -11,8 +11,8 @@
 
 namespace picadex {
 
-QString RetrySaveQuestion(const QString& target) {
-    return QStringLiteral("cannot save file \"%1\", retry?").arg(target);
+QString RetrySaveQuestion(const QString& reason) {
+    return reason + QStringLiteral(", retry?");
 }
 
 TWindowBuildProgress::TWindowBuildProgress(QWidget* window, IDialogService& dialogs,
@@ -60,8 +60,8 @@ void TWindowBuildProgress::Finished() {
     QCoreApplication::processEvents();
 }
 
-bool TWindowBuildProgress::RetrySave(const QString& target, const QString&) {
-    return dialogs_.askYesNo(nullptr, QStringLiteral("Warnning"), RetrySaveQuestion(target),
+bool TWindowBuildProgress::RetrySave(const QString&, const QString& reason) {
+    return dialogs_.askYesNo(nullptr, QStringLiteral("Warnning"), RetrySaveQuestion(reason),
                              TMessageIcon::Warning, true);
 }
 

@@ -35,7 +35,8 @@ class TWindowBuildProgress : public TBuildProgress {
     QStringList files_;
 };
 
-// The question asked when an output cannot be written.
-QString RetrySaveQuestion(const QString& target);
+// The question asked when an output cannot be written: the build's reason (the target and why,
+// in the system's words) and ", retry?".
+QString RetrySaveQuestion(const QString& reason);
 
 }  // namespace picadex

@@ -48,8 +48,8 @@ void TBatchWindowProgress::Finished() {
     QCoreApplication::processEvents();
 }
 
-bool TBatchWindowProgress::RetrySave(const QString& target, const QString&) {
-    return dialogs_.askYesNo(dialog_, QStringLiteral("Warnning"), RetrySaveQuestion(target),
+bool TBatchWindowProgress::RetrySave(const QString&, const QString& reason) {
+    return dialogs_.askYesNo(dialog_, QStringLiteral("Warnning"), RetrySaveQuestion(reason),
                              TMessageIcon::Warning, true);
 }
 

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "imaging/file_names.h"
+
 namespace picadex {
 
 std::optional<QStringList> ReadListFile(const QString& path, QString* error) {
@@ -26,13 +28,11 @@ std::optional<QStringList> ReadListFile(const QString& path, QString* error) {
         }
         return std::nullopt;
     }
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF))) {
-        text.remove(0, 1);
-    }
+    // Each line is a name as the bytes it is, so names that are not UTF-8 come back unchanged.
+    const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     QStringList lines;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QString trimmed = line.trimmed();
+    for (const QByteArray& line : bytes.sliced(start).split('\n')) {
+        const QString trimmed = imaging::DecodeFileName(line).trimmed();
         if (!trimmed.isEmpty()) {
             lines.append(trimmed);
         }
@@ -50,7 +50,7 @@ bool WriteListFile(const QString& path, const QStringList& lines, QString* error
     }
     QByteArray bytes;
     for (const QString& line : lines) {
-        bytes += line.toUtf8();
+        bytes += imaging::EncodeFileName(line);
         bytes += "\r\n";
     }
     if (file.write(bytes) != bytes.size() || !file.commit()) {

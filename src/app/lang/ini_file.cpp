@@ -8,12 +8,9 @@ namespace picadex {
 
 namespace {
 
-IniSection& SectionNamed(std::vector<IniSection>& sections, const QString& name) {
-    for (IniSection& section : sections) {
-        if (section.name.compare(name, Qt::CaseInsensitive) == 0) return section;
-    }
-    sections.push_back(IniSection{name, {}});
-    return sections.back();
+// Section names are compared without regard to case.
+QString SectionKey(QStringView name) {
+    return name.toString().toCaseFolded();
 }
 
 }  // namespace
@@ -22,6 +19,7 @@ IniFile IniFile::parse(QStringView text) {
     IniFile file;
     std::vector<IniSection>& sections = file.sections_;
     sections.push_back(IniSection{});
+    file.index_.insert(QString(), 0);
     std::size_t current = 0;
     int lineNumber = 0;
     qsizetype pos = 0;
@@ -42,8 +40,15 @@ IniFile IniFile::parse(QStringView text) {
             qsizetype close = line.indexOf(u']');
             if (close < 0) close = line.size();
             const QString name = line.sliced(1, close - 1).trimmed().toString();
-            IniSection& section = SectionNamed(sections, name);
-            current = static_cast<std::size_t>(&section - sections.data());
+            const QString key = SectionKey(name);
+            const auto found = file.index_.constFind(key);
+            if (found != file.index_.constEnd()) {
+                current = found.value();
+            } else {
+                current = sections.size();
+                file.index_.insert(key, current);
+                sections.push_back(IniSection{name, {}});
+            }
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');
@@ -55,6 +60,10 @@ IniFile IniFile::parse(QStringView text) {
     }
     if (sections.front().entries.empty() && sections.front().name.isEmpty()) {
         sections.erase(sections.begin());
+        file.index_.clear();
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            file.index_.insert(SectionKey(sections[i].name), i);
+        }
     }
     return file;
 }
@@ -83,10 +92,8 @@ std::optional<IniFile> IniFile::load(const QString& path, QString* error) {
 }
 
 const IniSection* IniFile::section(QStringView name) const {
-    for (const IniSection& section : sections_) {
-        if (section.name.compare(name, Qt::CaseInsensitive) == 0) return &section;
-    }
-    return nullptr;
+    const auto found = index_.constFind(SectionKey(name));
+    return found == index_.constEnd() ? nullptr : &sections_[found.value()];
 }
 
 std::optional<QString> IniFile::value(QStringView sectionName, QStringView key) const {

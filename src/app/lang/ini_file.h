@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -46,6 +47,9 @@ class IniFile {
 
   private:
     std::vector<IniSection> sections_;
+    // Case-folded section name -> position in sections_: a file with many sections still
+    // loads in linear time.
+    QHash<QString, std::size_t> index_;
 };
 
 // A value enclosed in one pair of double quotes loses them: the way INI files keep blanks at the

@@ -1,5 +1,6 @@
 #include "app/lang/message_format.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -104,10 +105,11 @@ QString FormatArg::text() const {
 QString FormatMessage(QStringView pattern, std::initializer_list<FormatArg> args) {
     const std::vector<FormatArg> values(args);
     QString out;
-    out.reserve(pattern.size());
+    out.reserve(std::min(pattern.size(), kMaxMessageLength));
     std::size_t next = 0;
     qsizetype pos = 0;
     while (pos < pattern.size()) {
+        if (out.size() > kMaxMessageLength) break;
         const QChar c = pattern[pos];
         if (c != u'%') {
             out.append(c);
@@ -131,6 +133,12 @@ QString FormatMessage(QStringView pattern, std::initializer_list<FormatArg> args
         out.append(Render(*d, values[index]));
         next = index + 1;
         pos = d->end;
+    }
+    if (out.size() > kMaxMessageLength) {
+        out.truncate(kMaxMessageLength - 1);
+        // Never leave half of a surrogate pair at the cut.
+        if (!out.isEmpty() && out.back().isHighSurrogate()) out.chop(1);
+        out.append(u'\u2026');
     }
     return out;
 }

@@ -28,6 +28,10 @@ class FormatArg {
     std::variant<QString, qint64> value_;
 };
 
+// No message is longer than this once filled: the rest is cut off and "…" marks the cut, so a
+// translation such as "%0:999s" written a million times cannot fill the memory.
+inline constexpr qsizetype kMaxMessageLength = 64 * 1024;
+
 // Fills `pattern` the way the message texts expect: "%s" takes the next argument as text, "%d"
 // (also "%u") as a decimal number, "%%" is a percent sign. A directive may name its argument
 // ("%1:s", 0-based; later directives go on from there), align left ("-"), give a width and a

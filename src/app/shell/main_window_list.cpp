@@ -11,6 +11,7 @@
 #include "app/shell/preview_view.h"
 #include "app/shell/progress_window.h"
 #include "app/shell/scan_state.h"
+#include "imaging/file_names.h"
 #include "settings/settings_session.h"
 
 #include <QCoreApplication>
@@ -224,7 +225,7 @@ void TfrmMain::dropEvent(QDropEvent* event) {
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile()) {
-            paths.append(url.toLocalFile());
+            paths.append(imaging::LocalFileOfUrl(url));
         }
     }
     event->acceptProposedAction();

@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace picadex {
@@ -203,8 +205,9 @@ class BuildCommandsTest : public QObject {
         QCOMPARE(s.dialogs.messages.size(), 2);
         for (const test::ShownMessage& message : s.dialogs.messages) {
             QCOMPARE(message.caption, QStringLiteral("Warnning"));
-            QCOMPARE(message.text,
-                     QStringLiteral("cannot save file \"%1\", retry?").arg(unreachable));
+            // The system's own words say why.
+            QCOMPARE(message.text, QStringLiteral("cannot save file \"%1\": %2, retry?")
+                                       .arg(unreachable, QString::fromLocal8Bit(strerror(ENOENT))));
         }
         QVERIFY(s.dialogs.opened.isEmpty());
         QVERIFY(s.window->buildCommands().lastOutput().isEmpty());
@@ -529,13 +532,87 @@ class BuildCommandsTest : public QObject {
         QVERIFY(QFileInfo(attachment).fileName().endsWith(QStringLiteral("escape.pdf")));
         QVERIFY(!QFileInfo(attachment).fileName().startsWith('.'));
         VERIFY_QPDF(attachment, QString());
-        QCOMPARE(stub.arguments(),
-                 (QStringList{"--subject", "Scans", "--body", "Here they are", "--attach",
-                              attachment, "ann@example.org", "mailto:-x@example.org"}));
+        QCOMPARE(
+            stub.arguments(),
+            (QStringList{
+                "--attach", attachment,
+                "mailto:ann@example.org,-x@example.org?subject=Scans&body=Here%20they%20are"}));
         QVERIFY(s.dialogs.messages.isEmpty());
-        // The attachment outlives the window's work folder.
+        // Only the user reads the attachment, and it goes when the program ends.
+        constexpr auto kGroupAndOthers = QFile::Permissions(0x00FF);
+        QCOMPARE(QFileInfo(attachment).permissions() & ~QFile::Permissions(0x0F00),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(QFileInfo(QFileInfo(attachment).absolutePath()).permissions() & kGroupAndOthers,
+                 QFile::Permissions());
         s.window->close();
         QVERIFY(QFileInfo::exists(attachment));
+        s.window.reset();
+        QVERIFY(!QFileInfo::exists(attachment));
+    }
+
+    void emailAttachmentLeftByACrashGoesAtTheNextStart() {
+        Session s;
+        const QString mail = s.dir.filePath(QStringLiteral("data/Mail"));
+        QVERIFY(QDir().mkpath(mail));
+        QFile left(mail + QStringLiteral("/Attachment.pdf"));
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.close();
+        s.open();
+        QVERIFY(!left.exists());
+    }
+
+    void emailRefusesAnAddressThatCannotBeOne() {
+        Session s;
+        MailStub stub(s.dir);
+        s.settings->conversion().hRecipients = QStringLiteral(
+            "ann@example.org; -x@y?attach=/etc/shadow&bcc=eve@evil, bob@example.org");
+        s.open();
+        s.addImages(1);
+        s.trigger("actBuildPdfEmail");
+        QVERIFY(stub.arguments().isEmpty());  // nothing went out, and nothing rode in
+        QCOMPARE(s.dialogs.messages.size(), 1);
+        QCOMPARE(s.dialogs.messages[0].text,
+                 QStringLiteral("Uuknown recipient!\n-x@y?attach=/etc/shadow&bcc=eve@evil"));
+    }
+
+    void mailtoLinksAreEncoded() {
+        QCOMPARE(
+            MailtoLink({QStringLiteral("ann@example.org"), QStringLiteral("a+b@x.org")},
+                       QStringLiteral("R&D: 100% ?#"), QStringLiteral("one\ntwo\r\nthr\u00e9e")),
+            QStringLiteral("mailto:ann@example.org,a%2Bb@x.org?subject=R%26D%3A%20100%25%20%3F%23"
+                           "&body=one%0D%0Atwo%0D%0Athr%C3%A9e"));
+        QCOMPARE(MailtoLink({}, QStringLiteral("s"), QString()),
+                 QStringLiteral("mailto:?subject=s"));
+        QCOMPARE(MailtoLink({QStringLiteral("q=x@y.org")}, {}, {}),
+                 QStringLiteral("mailto:q%3Dx@y.org"));
+        TMailMessage empty;
+        empty.attachments = {QStringLiteral("/a.pdf")};
+        QCOMPARE(MailArguments(empty), (QStringList{"--attach", "/a.pdf"}));
+    }
+
+    void mailAddressesAreChecked_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("plain") << "ann@example.org" << true;
+        QTest::newRow("dash first") << "-x@example.org" << true;
+        QTest::newRow("signs") << "a.b+c_d=e?f@mail-1.example" << true;
+        QTest::newRow("international") << QStringLiteral("j\u00f6rg@b\u00fccher.de") << true;
+        QTest::newRow("injection") << "-x@y?attach=/etc/shadow&bcc=eve@evil" << false;
+        QTest::newRow("two ats") << "a@b@c" << false;
+        QTest::newRow("no at") << "example.org" << false;
+        QTest::newRow("no local part") << "@example.org" << false;
+        QTest::newRow("blank inside") << "a b@example.org" << false;
+        QTest::newRow("newline") << "a@example.org\nBcc: eve@evil" << false;
+        QTest::newRow("angle brackets") << "<a@example.org>" << false;
+        QTest::newRow("double dot") << "a..b@example.org" << false;
+        QTest::newRow("empty label") << "a@example..org" << false;
+        QTest::newRow("dash label") << "a@-example.org" << false;
+        QTest::newRow("too long") << QString(250, u'a') + QStringLiteral("@x.org") << false;
+    }
+    void mailAddressesAreChecked() {
+        QFETCH(QString, address);
+        QFETCH(bool, valid);
+        QCOMPARE(IsMailAddress(address), valid);
     }
 
     void emailResultsAreReported_data() {

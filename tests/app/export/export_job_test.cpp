@@ -7,9 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace picadex {
 namespace {
@@ -59,6 +63,36 @@ TEST_F(ExportJob, ExistingTargetIsReplaced) {
     ASSERT_TRUE(test::WriteAll(out("001_a.jpg"), "an older, longer file"));
     EXPECT_TRUE(ExportOneImage({in("a.jpg"), 1}, options_).ok);
     EXPECT_EQ(test::ReadAll(out("001_a.jpg")), QByteArray("new bytes"));
+}
+
+// A link planted at a target name is replaced; what it points to is never written.
+TEST_F(ExportJob, ALinkAtTheTargetNameIsReplacedNotFollowed) {
+    ASSERT_TRUE(test::WriteAll(in("red.png"), "copied bytes"));
+    const QString scan = dir_.filePath("work/Scan_1.bmp");
+    ASSERT_TRUE(test::MakeImage(scan, imaging::kTypeBmp, 16, 16, 8, 3));
+    options_.format = TExportFormat::Bmp;
+    const QString victim = dir_.filePath("victim.txt");
+    for (const TExportItem& item : {TExportItem{in("red.png"), 1}, TExportItem{scan, 2}}) {
+        ASSERT_TRUE(test::WriteAll(victim, "precious"));
+        const QString target = item.number == 1 ? out("001_red.png") : out("002_Scan_1.bmp");
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::link(QStringLiteral("../victim.txt"), target));
+        const TExportAttempt attempt = ExportOneImage(item, options_);
+        ASSERT_TRUE(attempt.ok) << attempt.error.toStdString();
+        EXPECT_EQ(test::ReadAll(victim), QByteArray("precious")) << target.toStdString();
+        EXPECT_FALSE(QFileInfo(target).isSymLink()) << target.toStdString();
+    }
+    EXPECT_EQ(test::ReadAll(out("001_red.png")), QByteArray("copied bytes"));
+    EXPECT_TRUE(test::ReadAll(out("002_Scan_1.bmp")).startsWith("BM"));
+}
+
+TEST_F(ExportJob, AFailedWriteSaysWhy) {
+    ASSERT_TRUE(test::WriteAll(in("a.jpg"), "a"));
+    ASSERT_TRUE(QDir(options_.folder).mkpath(QStringLiteral("001_a.jpg")));
+    const TExportAttempt attempt = ExportOneImage({in("a.jpg"), 1}, options_);
+    EXPECT_FALSE(attempt.ok);
+    EXPECT_TRUE(attempt.error.contains(QString::fromLocal8Bit(std::strerror(EISDIR))))
+        << attempt.error.toStdString();
 }
 
 TEST_F(ExportJob, CopyOntoItselfIsRefusedAndLeavesTheFile) {

@@ -3,6 +3,7 @@
 #include "app/joblist/file_rules.h"
 #include "app/joblist/list_files.h"
 #include "app/joblist/tiff_pages.h"
+#include "imaging/file_names.h"
 #include "shell/fixture_images.h"
 
 #include <QDir>
@@ -191,6 +192,23 @@ TEST(ListFiles, RoundTripWithCrLfAndBlankLinesDropped) {
     file.write("\xEF\xBB\xBF/x.jpg\n\n  \r\n/y.jpg");
     file.close();
     EXPECT_EQ(ReadListFile(path).value_or(QStringList{}), (QStringList{"/x.jpg", "/y.jpg"}));
+}
+
+// A name that is not UTF-8 is written and read back as the bytes it is, never as U+FFFD.
+TEST(ListFiles, NamesThatAreNotUtf8KeepTheirBytes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("list.txt"));
+    const QByteArray raw("/photos/caf\xE9 \xFF.jpg");
+    const QString name = imaging::DecodeFileName(raw);
+    ASSERT_TRUE(WriteListFile(path, {name, QStringLiteral("/b.jpg")}));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), raw + "\r\n/b.jpg\r\n");
+    const QStringList back = ReadListFile(path).value_or(QStringList{});
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_EQ(imaging::EncodeFileName(back[0]), raw);
+    EXPECT_FALSE(back[0].contains(QChar::ReplacementCharacter));
 }
 
 TEST(ListFiles, MissingFileGivesAnError) {

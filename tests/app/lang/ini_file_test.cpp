@@ -192,5 +192,25 @@ TEST(IniFileLoad, OversizedFileIsRefused) {
     EXPECT_TRUE(IniFile::load(path).has_value());
 }
 
+// Sections are found by name whatever their number (the time this takes is in the benchmark).
+TEST(IniFile, ManySectionsAreEachFoundAndRepeatsContinue) {
+    QString text;
+    constexpr int kSections = 20000;
+    for (int i = 0; i < kSections; ++i) text += QStringLiteral("[Form%1]\nk=%1\n").arg(i);
+    text += QStringLiteral("[FORM7]\nk=again\n");
+    const IniFile file = IniFile::parse(text);
+    ASSERT_EQ(file.sections().size(), std::size_t{kSections});
+    for (int i = 0; i < kSections; i += 997) {
+        EXPECT_EQ(file.value(QStringLiteral("form%1").arg(i), u"K"), QString::number(i));
+    }
+    EXPECT_EQ(file.value(u"Form7", u"k"), QStringLiteral("again"));
+    EXPECT_EQ(file.section(u"Form7")->entries.size(), 2u);
+    EXPECT_EQ(file.section(u"nosuch"), nullptr);
+    // Names differing only in case beyond ASCII are one section too.
+    const IniFile umlauts = IniFile::parse(u"[\u00c4rger]\na=1\n[\u00e4RGER]\nb=2");
+    ASSERT_EQ(umlauts.sections().size(), 1u);
+    EXPECT_EQ(umlauts.value(u"\u00e4rger", u"b"), QStringLiteral("2"));
+}
+
 }  // namespace
 }  // namespace picadex

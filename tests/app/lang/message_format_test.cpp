@@ -126,3 +126,32 @@ INSTANTIATE_TEST_SUITE_P(Table, SignatureTest,
 
 }  // namespace
 }  // namespace picadex
+
+namespace picadex {
+namespace {
+
+// A hostile translation cannot blow a message up: widths repeated, or a huge argument.
+TEST(FormatMessageLimit, ExpandedLengthIsCapped) {
+    QString repeated;
+    for (int i = 0; i < 100000; ++i) repeated += QStringLiteral("%0:999s");
+    const QString widths = FormatMessage(repeated, {"x"});
+    EXPECT_EQ(widths.size(), kMaxMessageLength);
+    EXPECT_TRUE(widths.endsWith(u'\u2026'));
+
+    const QString huge = FormatMessage(u"File %s", {QString(kMaxMessageLength * 4, u'a')});
+    EXPECT_EQ(huge.size(), kMaxMessageLength);
+    EXPECT_TRUE(huge.startsWith(QStringLiteral("File aaa")));
+
+    // A cut never splits a character made of two UTF-16 units.
+    QString emoji;
+    for (int i = 0; i < kMaxMessageLength; ++i) emoji += QStringLiteral("\U0001F600");
+    const QString cut = FormatMessage(emoji, {});
+    EXPECT_LE(cut.size(), kMaxMessageLength);
+    EXPECT_FALSE(cut.chopped(1).back().isHighSurrogate());
+
+    const QString normal = FormatMessage(u"%-5s|%3d", {"ab", 7});
+    EXPECT_EQ(normal, QStringLiteral("ab   |  7"));
+}
+
+}  // namespace
+}  // namespace picadex

@@ -142,14 +142,30 @@ TEST_F(SecondStart, AStaleSocketDoesNotBlockTheNextStart) {
 }
 
 TEST_F(SecondStart, AnUnusableDataFolderIsReportedNotSilent) {
-    // The data folder's parent is a file: neither the folder nor the lock can be made.
+    // The data folder's parent is a file: neither the folder nor the lock can be made. The
+    // program says so on the terminal (and in a message box, which nobody closes here).
     QFile blocker(path(QStringLiteral("blocked")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     env_.insert(QStringLiteral("XDG_DATA_HOME"), blocker.fileName());
+    QProcess start;
+    start.setProcessEnvironment(env_);
+    start.start(QStringLiteral(PICADEX_PROGRAM), {});
     QByteArray errors;
-    EXPECT_EQ(runSecond({}, &errors), 1);
-    EXPECT_TRUE(errors.contains("lock file")) << errors.toStdString();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            start.waitForReadyRead(100);
+            errors += start.readAllStandardError();
+            return errors.contains("cannot be made") || start.state() == QProcess::NotRunning;
+        },
+        30000));
+    EXPECT_TRUE(errors.contains("cannot be made")) << errors.toStdString();
+    if (start.state() == QProcess::NotRunning) {
+        EXPECT_EQ(start.exitCode(), 1);
+    } else {
+        start.kill();
+        start.waitForFinished(5000);
+    }
 }
 
 }  // namespace
