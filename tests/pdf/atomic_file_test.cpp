@@ -68,7 +68,9 @@ class AtomicFile : public ::testing::TestWithParam<bool> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Temporaries, AtomicFile, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Unnamed" : "Named"; });
+                         [](const testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Unnamed" : "Named";
+                         });
 
 TEST_P(AtomicFile, WritesTheBytesAndLeavesNothingElse) {
     const std::string folder = test::TempFolder("atomic-writes");
@@ -211,7 +213,9 @@ TEST(AtomicFileKilled, AKilledSaveLeavesNothingBehind) {
         });
         EXPECT_EQ(status, -SIGKILL);
         EXPECT_EQ(NamesIn(folder), before) << "replacing: " << replacing;
-        if (replacing) EXPECT_EQ(test::ReadFile(target), "old contents");
+        if (replacing) {
+            EXPECT_EQ(test::ReadFile(target), "old contents");
+        }
     }
 }
 
