@@ -148,10 +148,12 @@ int main(int argc, char** argv) {
         pdf::TVellix probe;
         const auto opened = TVXPlugin::OpenPdf(probe, options.insert, existingPassword);
         if (opened != TVXPlugin::Opened) {
-            static const char* kWhy[] = {"", "it cannot be read as a PDF",
-                                         "the password was not accepted",
-                                         "its encryption is not supported"};
+            static const char* kWhy[] = {
+                "", "it cannot be read as a PDF", "the password was not accepted",
+                "its encryption is not supported", "there was not enough memory to read it"};
             std::fprintf(stderr, "%s: %s\n", qUtf8Printable(options.insert), kWhy[opened]);
+            for (const std::string& note : probe.LastLoadNotes())
+                std::fprintf(stderr, "  %s\n", note.c_str());
             return kNothingWritten;
         }
     }

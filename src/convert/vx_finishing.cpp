@@ -60,8 +60,9 @@ TVXPlugin::TOpenResult TVXPlugin::OpenPdf(pdf::TVellix& engine, const QString& f
                                           const QString& password) {
     if (engine.LoadFromFile(QFile::encodeName(file).toStdString(), password.toStdString()) != 1) {
         const int why = engine.LastLoadResult();
-        return why == PasswordNotAccepted || why == CannotDecrypt ? static_cast<TOpenResult>(why)
-                                                                  : CannotLoad;
+        return why == PasswordNotAccepted || why == CannotDecrypt || why == OutOfMemory
+                   ? static_cast<TOpenResult>(why)
+                   : CannotLoad;
     }
     if (!engine.Encrypted()) return Opened;
     return engine.Unencrypt() == 1 ? Opened : CannotDecrypt;

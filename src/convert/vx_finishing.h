@@ -37,7 +37,13 @@ class TmVXLayout {
 
 class TVXPlugin {
   public:
-    enum TOpenResult { Opened = 0, CannotLoad = 1, PasswordNotAccepted = 2, CannotDecrypt = 3 };
+    enum TOpenResult {
+        Opened = 0,
+        CannotLoad = 1,
+        PasswordNotAccepted = 2,
+        CannotDecrypt = 3,
+        OutOfMemory = 4
+    };
     // Loads `file` into the engine and removes its protection with `password`.
     static TOpenResult OpenPdf(pdf::TVellix& engine, const QString& file, const QString& password);
 };

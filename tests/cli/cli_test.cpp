@@ -119,6 +119,23 @@ TEST_F(Cli, InsertsIntoAnExistingPdfAndReplacesItAtomically) {
     EXPECT_EQ(missing.status, 3);
 }
 
+TEST_F(Cli, APdfThatCannotBeReadSaysWhy) {
+    Image("a.png", "-size 20x20 xc:red");
+    const std::string a = "'" + folder + "/a.png'";
+    ASSERT_EQ(::Cli("-o '" + folder + "/base.pdf' " + a).status, 0);
+    std::string file = test::ReadFile(folder + "/base.pdf");
+    const std::size_t xref = file.rfind("\nxref\n") + 1;
+    file.replace(xref, 4, "junk");
+    test::WriteFile(folder + "/damaged.pdf", file);
+    const test::ToolResult run =
+        ::Cli("--insert '" + folder + "/damaged.pdf' -o '" + folder + "/x.pdf' " + a);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.output.find("cannot be read as a PDF"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("at offset " + std::to_string(xref)), std::string::npos)
+        << run.output;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/x.pdf"));
+}
+
 TEST_F(Cli, PasswordsComeFromFilesOnly) {
     Image("a.png", "-size 20x20 xc:red");
     test::WriteFile(folder + "/open.txt", "s3cret\n");
