@@ -187,6 +187,10 @@ void TPDFPageTree::BuildIndex() {
                 kids->Delete(at);
                 continue;
             }
+            // Drawing on one of the two must not draw on the other: a shared "Contents"
+            // array becomes the copy's own.
+            if (TPDFArray* contents = AsArray(copy->GetValue("Contents")))
+                copy->SetValue("Contents", CopyDirect(structure, contents));
             kids->Replace(at, ref);
             pages.insert(copy);
             kid = copy;

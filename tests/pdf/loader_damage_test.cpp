@@ -269,6 +269,17 @@ const UnreadableCase kUnreadable[] = {
          return BuildXrefStreamPdf(plain, {{6, 5, 0}}, "/Root 1 0 R /Info 6 0 R");
      },
      6},
+    {"entry_into_the_cross_reference_stream_itself",
+     [] {
+         Layout layout;
+         AddMinimal(layout);
+         std::vector<std::vector<long>> rows;
+         for (int n = 1; n <= 4; ++n)
+             rows.push_back({n, 1, static_cast<long>(layout.OffsetOf(n)), 0});
+         rows.push_back({6, 2, 7, 0});
+         return layout.Finish(layout.Stream(7, rows, "/Size 8 /Root 1 0 R /Info 6 0 R"));
+     },
+     6},
     {"empty_object",
      [] { return WithInfoUpdate(BuildPdf(MinimalObjects(), "/Root 1 0 R /Info 4 0 R"), 5, ""); },
      5},
@@ -346,6 +357,25 @@ TEST_P(DamagedTrees, AreWrittenSound) {
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedTrees, ::testing::ValuesIn(kTrees),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DamagedTrees, APageListedTwiceDrawsOnItsOwnContents) {
+    auto objects = MinimalObjects();
+    objects[1] = "<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 2 >>";
+    objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R >>";
+    objects.push_back("[4 0 R]");
+    TPDFDocument document;
+    ASSERT_EQ(document.LoadFromBytes(BuildPdf(objects, "/Root 1 0 R")), LoadStatus::kLoaded);
+    TPDFPageTree& tree = document.pageTree();
+    ASSERT_EQ(tree.PageCount(), 2);
+    ASSERT_TRUE(tree.SelectPage(2));
+    TPDFArray* first = AsArray(tree.FindPage(1)->GetValue("Contents"));
+    TPDFArray* second = AsArray(tree.FindPage(2)->GetValue("Contents"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(AsIndRef(first->Item(0))->objectNumber, 4);
+    EXPECT_EQ(AsIndRef(second->Item(0))->objectNumber, 4) << "the copy shows the same content";
+}
 
 // ---- notes -------------------------------------------------------------------------------------
 
