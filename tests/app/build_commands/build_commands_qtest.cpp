@@ -386,6 +386,36 @@ class BuildCommandsTest : public QObject {
         QCOMPARE(s.settings->conversion().ApappendPosition, TImagetoPdfSettings::ap_after);
     }
 
+    void aPdfThatCannotBeReadSaysWhy() {
+        Session s;
+        s.open();
+        s.addImages(1);
+        s.dialogs.saveFiles = {s.out(QStringLiteral("base.pdf"))};
+        s.trigger("actBuildPdf");
+        QFile base(s.out(QStringLiteral("base.pdf")));
+        QVERIFY(base.open(QIODevice::ReadOnly));
+        QByteArray bytes = base.readAll();
+        base.close();
+        const qsizetype xref = bytes.lastIndexOf("\nxref\n") + 1;
+        bytes.replace(xref, 4, "junk");
+        const QString damaged = s.out(QStringLiteral("damaged.pdf"));
+        QFile out(damaged);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        out.close();
+
+        s.dialogs.messages.clear();
+        s.dialogs.openFiles = {{damaged}};
+        s.dialogs.onDialog = [&](QDialog& dialog) {
+            QVERIFY(test::Click(dialog, "btnBrowse"));
+            dialog.reject();
+        };
+        s.trigger("actBuildInsertPdf");
+        QVERIFY(!s.dialogs.messages.isEmpty());
+        const QString text = s.dialogs.messages[0].text;
+        QVERIFY2(text.startsWith(LanguageText(34, {damaged})), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("at offset %1").arg(xref)), qPrintable(text));
+    }
+
     void insertSaveAsAndAbandonedAppend() {
         Session s;
         s.open();
