@@ -257,7 +257,9 @@ void BuildObjectTable(TPDFDocument& document, const XrefData& xref, LoaderState&
 }
 
 bool InstallTrailer(TPDFDocument& document, const XrefData& xref) {
-    Parser parser(document.structure(), document.fileBytes, xref.trailerPosition);
+    const std::string_view text =
+        xref.trailerText.empty() ? std::string_view(document.fileBytes) : xref.trailerText;
+    Parser parser(document.structure(), text, xref.trailerText.empty() ? xref.trailerPosition : 0);
     TPDFDictionary* dictionary = AsDictionary(parser.ParseObject());
     if (!dictionary) return false;
     TPDFDictionary& trailer = document.trailer();
@@ -341,8 +343,14 @@ LoadStatus Load(TPDFDocument& document, std::string_view password) {
     if (!start) notes.Add("no \"startxref\" at the end of the file");
 
     XrefData xref;
-    if (!ReadCrossReferences(file, start.value_or(0), document.limits(), xref, notes))
-        return LoadStatus::kCannotLoad;
+    if (!ReadCrossReferences(file, start.value_or(0), document.limits(), xref, notes)) {
+        // An older section that fails would lose what it lists: that is no file to go on with.
+        if (xref.sectionsRead > 0) return LoadStatus::kCannotLoad;
+        notes.Add("cross-reference information unreadable; objects are found by their headers");
+        xref = XrefData();
+        if (!RebuildCrossReferences(file, document.limits(), xref, notes))
+            return LoadStatus::kCannotLoad;
+    }
     if (!InstallTrailer(document, xref)) {
         notes.Add("trailer is not a dictionary", 0, xref.trailerPosition);
         return LoadStatus::kCannotLoad;

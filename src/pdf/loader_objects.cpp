@@ -81,6 +81,7 @@ std::optional<Located> Locate(TPDFStructure& structure, std::string_view text, s
     found.value = parser.ParseObject();
     if (!found.value) return std::nullopt;
     found.valueEnd = found.end = parser.position();
+    found.exact = !parser.damaged();
     TPDFDictionary* dictionary = AsDictionary(found.value);
     if (!dictionary) return found;
 

@@ -42,8 +42,9 @@ TPDFObject* ParseIndirectObject(TPDFStructure& structure, std::string_view text,
                                 const LengthLookup& length);
 
 // Where an indirect object's text ends, for copying it as it is: just after its value, or
-// after "endstream" for a stream. `exact` is false when a stream's data had to be found by its
-// "endstream" (its declared "Length" is wrong), so the text cannot be copied unchanged.
+// after "endstream" for a stream. `exact` is false when the text is damaged (the parser read
+// past a missing "]" or ">>", a stray token) or a stream's data had to be found by its
+// "endstream" (its "Length" is wrong): such an object is written anew instead.
 struct ObjectExtent {
     std::size_t end = 0;
     bool exact = true;

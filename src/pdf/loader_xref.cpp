@@ -19,6 +19,8 @@ constexpr std::size_t kTailWindow = 1024;
 constexpr std::size_t kEofWindow = 5000;
 constexpr std::size_t kSectionWindow = 1024;
 constexpr std::size_t kSectionBefore = 10;  // an offset this far past its section still finds it
+constexpr std::size_t kStreamProbe = 512;   // where "/XRef" must show in a stream's dictionary
+constexpr int kMaxTrailerTries = 64;        // trailers tried in a file read by its headers
 constexpr std::size_t kSectionSlack = 64;   // white space allowed before "xref"
 constexpr std::size_t kTrailerWindow = 2048;
 constexpr std::size_t kStreamDictionaryWindow = 20480;
@@ -61,6 +63,7 @@ class XrefReader {
             const Section section = ReadSection(offset);
             if (!section.ok) return false;
             if (section.seen) break;  // a loop in the chain ends it
+            ++data_.sectionsRead;
             // A hybrid file's stream holds what its table leaves out: losing it loses objects.
             if (section.xrefStream && !ReadSection(*section.xrefStream).ok) return false;
             // Frees count once the section and its stream have named their objects.
@@ -78,7 +81,63 @@ class XrefReader {
         return trailerSeen_;
     }
 
+    // Reads a file without usable sections by its object headers (RebuildCrossReferences).
+    bool Rebuild() {
+        const auto headers = ScanObjectHeaders(file_);
+        std::vector<std::pair<std::size_t, std::int32_t>> newestFirst;
+        for (const auto& [number, found] : headers) newestFirst.emplace_back(found.second, number);
+        std::sort(newestFirst.rbegin(), newestFirst.rend());
+        for (const auto& [offset, number] : newestFirst)
+            OfferInUse(number, offset, static_cast<std::uint64_t>(headers.at(number).first));
+
+        // The last trailer that names a catalogue.
+        int tries = 0;
+        for (std::size_t at = file_.rfind("trailer");
+             at != std::string_view::npos && !trailerSeen_ && ++tries <= kMaxTrailerTries;
+             at = at == 0 ? std::string_view::npos : file_.rfind("trailer", at - 1)) {
+            scratch_.Reset();
+            Parser parser(scratch_, file_.substr(0, at + 7 + kTrailerWindow), at + 7);
+            TPDFDictionary* dictionary = AsDictionary(parser.ParseObject());
+            if (dictionary && AsIndRef(dictionary->GetValue("Root", false))) OfferTrailer(at + 7);
+        }
+        // Cross-reference streams hold where packed objects are; their own trailers count
+        // when no table trailer did.
+        for (const auto& [offset, number] : newestFirst) {
+            if (file_.substr(offset, kStreamProbe).find("/XRef") == std::string_view::npos)
+                continue;
+            if (!visited_.insert(offset).second) continue;
+            const bool hadTrailer = trailerSeen_;
+            if (ReadStream(offset).ok && !hadTrailer && trailerSeen_ && !TrailerHasRoot())
+                trailerSeen_ = false;
+        }
+        pendingFree_.clear();  // a file read this way has no history to free anything in
+        if (trailerSeen_) return true;
+
+        // No trailer at all: one is made around the newest catalogue.
+        for (const auto& [offset, number] : newestFirst) {
+            const std::optional<ObjectHeader> header = ReadObjectHeader(file_, offset);
+            if (!header) continue;
+            scratch_.Reset();
+            Parser parser(scratch_, file_.substr(0, header->end + kStreamDictionaryWindow),
+                          header->end);
+            TPDFDictionary* dictionary = AsDictionary(parser.ParseObject());
+            if (!dictionary || !dictionary->IsName("Type", "Catalog")) continue;
+            data_.trailerText = "<< /Root " + std::to_string(header->number) + " " +
+                                std::to_string(header->generation) + " R >>";
+            notes_.Add("no trailer; the catalogue found is used", header->number, offset);
+            return true;
+        }
+        notes_.Add("no catalogue found in the file");
+        return false;
+    }
+
   private:
+    bool TrailerHasRoot() {
+        Parser parser(scratch_, file_, data_.trailerPosition);
+        TPDFDictionary* dictionary = AsDictionary(parser.ParseObject());
+        return dictionary && AsIndRef(dictionary->GetValue("Root", false));
+    }
+
     struct Section {
         bool ok = false;
         bool seen = false;
@@ -398,6 +457,12 @@ bool ReadCrossReferences(std::string_view file, std::uint64_t start, const Limit
                          XrefData& data, LoadNotes& notes) {
     XrefReader reader(file, limits, data, notes);
     return reader.Run(start);
+}
+
+bool RebuildCrossReferences(std::string_view file, const Limits& limits, XrefData& data,
+                            LoadNotes& notes) {
+    XrefReader reader(file, limits, data, notes);
+    return reader.Rebuild();
 }
 
 }  // namespace pdf

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,8 +32,12 @@ struct XrefData {
     // Offsets where an object's text certainly ends: sections read and every object offset any
     // section named, superseded ones included.
     std::vector<std::uint64_t> boundaries;
-    // Where the newest trailer dictionary's text starts.
+    // Where the newest trailer dictionary's text starts; or, when no usable trailer is in the
+    // file, the text of one made up for it.
     std::size_t trailerPosition = 0;
+    std::string trailerText;
+    // Sections read successfully.
+    int sectionsRead = 0;
     // Cross-reference stream objects (number, offset): they describe the source file only.
     std::vector<std::pair<std::int32_t, std::uint64_t>> xrefStreams;
     // Every object stream any section named, superseded entries included.
@@ -52,5 +57,12 @@ bool SectionStartsAt(std::string_view file, std::uint64_t offset);
 // "XRefStm" alike) cannot be read, or a bound is exceeded; `notes` says which and why.
 bool ReadCrossReferences(std::string_view file, std::uint64_t start, const Limits& limits,
                          XrefData& data, LoadNotes& notes);
+
+// For a file without usable cross-reference information: every object is taken from its own
+// header (the last one of each number), packed objects from the cross-reference streams found,
+// and the trailer from the last one naming a catalogue (or made up around the catalogue).
+// False when no catalogue can be found.
+bool RebuildCrossReferences(std::string_view file, const Limits& limits, XrefData& data,
+                            LoadNotes& notes);
 
 }  // namespace pdf

@@ -124,15 +124,14 @@ TEST_F(Cli, APdfThatCannotBeReadSaysWhy) {
     const std::string a = "'" + folder + "/a.png'";
     ASSERT_EQ(::Cli("-o '" + folder + "/base.pdf' " + a).status, 0);
     std::string file = test::ReadFile(folder + "/base.pdf");
-    const std::size_t xref = file.rfind("\nxref\n") + 1;
-    file.replace(xref, 4, "junk");
+    // The older section a "Prev" names lies beyond the end of the file.
+    file.insert(file.rfind("trailer\n<<") + 10, "\n/Prev 99999999");
     test::WriteFile(folder + "/damaged.pdf", file);
     const test::ToolResult run =
         ::Cli("--insert '" + folder + "/damaged.pdf' -o '" + folder + "/x.pdf' " + a);
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.output.find("cannot be read as a PDF"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("at offset " + std::to_string(xref)), std::string::npos)
-        << run.output;
+    EXPECT_NE(run.output.find("at offset 99999999"), std::string::npos) << run.output;
     EXPECT_FALSE(std::filesystem::exists(folder + "/x.pdf"));
 }
 

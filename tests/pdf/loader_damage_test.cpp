@@ -377,18 +377,54 @@ TEST(DamagedTrees, APageListedTwiceDrawsOnItsOwnContents) {
     EXPECT_EQ(AsIndRef(second->Item(0))->objectNumber, 4) << "the copy shows the same content";
 }
 
+TEST(LoaderObjects, AFileWithoutUsableTablesIsReadByItsObjectHeaders) {
+    struct Case {
+        const char* name;
+        std::function<std::string(std::string)> damage;
+    };
+    const Case cases[] = {
+        {"table_keyword_gone",
+         [](std::string f) { return f.replace(f.rfind("\nxref\n") + 1, 4, "junk"); }},
+        {"no_startxref", [](std::string f) { return f.substr(0, f.rfind("startxref")); }},
+        {"no_table_and_no_trailer", [](std::string f) { return f.substr(0, f.rfind("\nxref\n")); }},
+    };
+    auto objects = MinimalObjects();
+    objects.push_back("<< /Title (Found) >>");
+    for (const Case& c : cases) {
+        const std::string file = c.damage(BuildPdf(objects, "/Root 1 0 R /Info 5 0 R"));
+        TVellix engine;
+        ASSERT_EQ(engine.LoadFromString(file), 1) << c.name;
+        EXPECT_FALSE(engine.LastLoadNotes().empty()) << c.name;
+        EXPECT_EQ(engine.PageCount(), 1) << c.name;
+        if (std::string(c.name) != "no_table_and_no_trailer")
+            EXPECT_EQ(engine.GetInformation(2), "Found") << c.name;
+        LoadAndSave(c.name, file);
+    }
+}
+
+TEST(LoaderObjects, PackedObjectsAreFoundThroughTheirStreamWhenTheChainIsBroken) {
+    auto plain = std::vector<std::pair<int, std::string>>{};
+    const auto objects = MinimalObjects();
+    for (int n = 1; n <= 4; ++n) plain.emplace_back(n, objects[static_cast<std::size_t>(n - 1)]);
+    plain.emplace_back(5, ObjectStreamBody({{6, "<< /Title (Packed) >>"}}));
+    std::string file = BuildXrefStreamPdf(plain, {{6, 5, 0}}, "/Root 1 0 R /Info 6 0 R");
+    const std::size_t startxref = file.rfind("startxref\n") + 10;
+    file.replace(startxref, file.find('\n', startxref) - startxref, "12");
+    TVellix engine;
+    ASSERT_EQ(engine.LoadFromString(file), 1);
+    EXPECT_EQ(engine.GetInformation(2), "Packed");
+}
+
 // ---- notes -------------------------------------------------------------------------------------
 
 TEST(LoaderNotes, AFailedLoadSaysWhatAndWhere) {
-    std::string file = BuildPdf(MinimalObjects(), "/Root 1 0 R");
-    const std::size_t xref = file.rfind("\nxref\n") + 1;
-    file.replace(xref, 4, "junk");
+    // The older section a "Prev" names lies beyond the end of the file.
+    const std::string file = BuildPdf(MinimalObjects(), "/Root 1 0 R /Prev 99999999");
     TVellix engine;
     EXPECT_EQ(engine.LoadFromString(file), 0);
     const std::vector<std::string> notes = engine.LastLoadNotes();
     ASSERT_FALSE(notes.empty());
-    EXPECT_NE(notes.front().find("offset " + std::to_string(xref)), std::string::npos)
-        << notes.front();
+    EXPECT_NE(notes.front().find("at offset 99999999"), std::string::npos) << notes.front();
     EXPECT_EQ(engine.LoadFromString("%PDF-1.4\n"), 0);
     EXPECT_FALSE(engine.LastLoadNotes().empty());
     EXPECT_EQ(engine.LoadFromFile("/nonexistent/file.pdf"), 0);

@@ -170,10 +170,16 @@ const EdgeCase kEdgeCases[] = {
          return f;
      },
      true},
-    {"truncated",
+    {"truncated_objects_found_by_their_headers",
      [] {
          const std::string f = Minimal();
-         return f.substr(0, f.size() / 2);
+         return f.substr(0, f.find("4 0 obj"));
+     },
+     true},
+    {"truncated_before_any_page",
+     [] {
+         const std::string f = Minimal();
+         return f.substr(0, f.find("3 0 obj"));
      },
      false},
     {"no_header", [] { return Minimal().substr(9); }, false},
@@ -370,8 +376,7 @@ struct HostileCase {
     int loadResult;  // expected LastLoadResult
     bool saves;      // whether a loaded file saves
     int pages;       // pages of a loaded file
-    // Whether the output must pass qpdf: damage the engine keeps as it was (nesting deeper
-    // than any reader takes) stays in the copy.
+    // Whether the output must pass qpdf.
     bool clean = true;
 };
 
@@ -384,7 +389,14 @@ const HostileCase kHostile[] = {
                            " >>");
          return BuildPdf(objects, "/Root 1 0 R /Info 5 0 R");
      },
-     0, true, 1, false},
+     0, true, 1},
+    {"damaged_dictionary_in_an_untouched_object",
+     [] {
+         auto objects = MinimalObjects();
+         objects.push_back("<< /Title (x) /Bad [1 2 /Stray >>");
+         return BuildPdf(objects, "/Root 1 0 R /Info 5 0 R");
+     },
+     0, true, 1},
     {"kids_loop",
      [] {
          auto objects = MinimalObjects();
@@ -409,9 +421,9 @@ const HostileCase kHostile[] = {
      },
      0, true, 1},
     {"w_all_zero", [] { return BuildXrefStreamPdf(PlainMinimal(), {}, "/Root 1 0 R", "[0 0 0]"); },
-     1, false, 0},
+     0, true, 1},
     {"w_wider_than_8",
-     [] { return BuildXrefStreamPdf(PlainMinimal(), {}, "/Root 1 0 R", "[1 9 2]"); }, 1, false, 0},
+     [] { return BuildXrefStreamPdf(PlainMinimal(), {}, "/Root 1 0 R", "[1 9 2]"); }, 0, true, 1},
     {"xref_stream_size_huge",
      [] {
          std::string f = BuildXrefStreamPdf(PlainMinimal(), {}, "/Root 1 0 R");
@@ -428,7 +440,7 @@ const HostileCase kHostile[] = {
          const std::size_t at = f.rfind("xref\n0 5");
          return f.replace(at, 8, "xref\n0 99999999");
      },
-     1, false, 0},
+     0, true, 1},
     {"self_referencing_length",
      [] {
          auto objects = MinimalObjects();

@@ -396,8 +396,8 @@ class BuildCommandsTest : public QObject {
         QVERIFY(base.open(QIODevice::ReadOnly));
         QByteArray bytes = base.readAll();
         base.close();
-        const qsizetype xref = bytes.lastIndexOf("\nxref\n") + 1;
-        bytes.replace(xref, 4, "junk");
+        // The older section a "Prev" names lies beyond the end of the file.
+        bytes.insert(bytes.lastIndexOf("trailer\n<<") + 10, "\n/Prev 99999999");
         const QString damaged = s.out(QStringLiteral("damaged.pdf"));
         QFile out(damaged);
         QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
@@ -413,7 +413,7 @@ class BuildCommandsTest : public QObject {
         QVERIFY(!s.dialogs.messages.isEmpty());
         const QString text = s.dialogs.messages[0].text;
         QVERIFY2(text.startsWith(LanguageText(34, {damaged})), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("at offset %1").arg(xref)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("at offset 99999999")), qPrintable(text));
     }
 
     void insertSaveAsAndAbandonedAppend() {

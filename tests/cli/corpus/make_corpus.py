@@ -215,6 +215,15 @@ def name_with_nul():
     return pdf.finish(pdf.table(rows_of(pdf), b"/Size 11 /Root 1 0 R /Info 10 0 R"))
 
 
+def without_table():
+    data = plain()
+    return data[:data.rindex(b"\nxref\n") + 1]
+
+
+def startxref_into_nowhere(data):
+    return data[:data.rindex(b"startxref")] + b"startxref\n12\n%%EOF\n"
+
+
 def bytes_before_header():
     return b"Content-Type: application/pdf\r\n\r\n" + plain()
 
@@ -241,7 +250,13 @@ FILES = {
     "empty_object": empty_object,
     "name_with_nul": name_with_nul,
     "bytes_before_header": bytes_before_header,
+    "without_table": without_table,
+    "startxref_into_nowhere": lambda: startxref_into_nowhere(plain()),
+    "packed_startxref_into_nowhere": lambda: startxref_into_nowhere(with_object_streams()),
 }
+
+# Pages of the files qpdf itself cannot count (it finds no trailer in them).
+EXPECTED_PAGES = {"without_table": 3, "packed_startxref_into_nowhere": 3}
 
 
 def main_into(folder):

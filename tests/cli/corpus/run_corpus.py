@@ -67,8 +67,8 @@ def qpdf_pages(path, password):
 def supported_encryption(path, password):
     option = ["--password=" + password] if password else []
     status, output = run(["qpdf"] + option + ["--show-encryption", path])
-    if "File is not encrypted" in output:
-        return True
+    if "File is not encrypted" in output or status not in (0, 3):
+        return True  # not encrypted, or qpdf cannot open it to say (then it is a file we made)
     revision = re.search(r"R = (\d+)", output)
     return bool(revision and revision.group(1) in ("2", "3") and "AES" not in output)
 
@@ -76,6 +76,8 @@ def supported_encryption(path, password):
 def check(cli, path, password, work, image, home):
     """'' when the file passes, else why it does not."""
     expected = qpdf_pages(path, password)
+    if expected is None and os.path.dirname(path) == os.path.join(work, "in"):
+        expected = make_corpus.EXPECTED_PAGES.get(os.path.basename(path)[:-4])
     if expected is None:
         return None  # qpdf does not read it either
     name = os.path.basename(path)
