@@ -169,6 +169,9 @@ int main(int argc, char** argv) {
         if (opened != TVXPlugin::Opened) {
             std::fprintf(stderr, "%s\n",
                          cli::Printable(OpenResultText(options.insert, opened)).constData());
+            for (const std::string& note : probe.LastLoadNotes())
+                std::fprintf(stderr, "  %s\n",
+                             cli::Printable(QString::fromStdString(note)).constData());
             return kNothingWritten;
         }
     }

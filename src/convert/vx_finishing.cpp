@@ -65,8 +65,9 @@ TVXPlugin::TOpenResult TVXPlugin::OpenPdf(pdf::TVellix& engine, const QString& f
     pdf::SecretString secret(password.toStdString());
     if (engine.LoadFromFile(QFile::encodeName(file).toStdString(), secret.bytes()) != 1) {
         const int why = engine.LastLoadResult();
-        return why == PasswordNotAccepted || why == CannotDecrypt ? static_cast<TOpenResult>(why)
-                                                                  : CannotLoad;
+        return why == PasswordNotAccepted || why == CannotDecrypt || why == OutOfMemory
+                   ? static_cast<TOpenResult>(why)
+                   : CannotLoad;
     }
     // The load offers the empty password first; the caller's must open the file as well.
     if (engine.SetPassword(secret.bytes()) == 0) return PasswordNotAccepted;
@@ -82,6 +83,8 @@ QString OpenResultText(const QString& file, TVXPlugin::TOpenResult result) {
             return QStringLiteral("%1: the password was not accepted").arg(file);
         case TVXPlugin::CannotDecrypt:
             return QStringLiteral("%1: its encryption is not supported").arg(file);
+        case TVXPlugin::OutOfMemory:
+            return QStringLiteral("%1: there was not enough memory to read it").arg(file);
         case TVXPlugin::CannotLoad:
             break;
     }

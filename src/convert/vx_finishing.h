@@ -39,7 +39,13 @@ class TmVXLayout {
 
 class TVXPlugin {
   public:
-    enum TOpenResult { Opened = 0, CannotLoad = 1, PasswordNotAccepted = 2, CannotDecrypt = 3 };
+    enum TOpenResult {
+        Opened = 0,
+        CannotLoad = 1,
+        PasswordNotAccepted = 2,
+        CannotDecrypt = 3,
+        OutOfMemory = 4
+    };
     // Loads `file` into the engine, checks `password` against it (when the file is protected)
     // and removes its protection.
     static TOpenResult OpenPdf(pdf::TVellix& engine, const QString& file, const QString& password);

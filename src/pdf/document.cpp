@@ -63,6 +63,7 @@ void TPDFDocument::Reset() {
     fileBytes.clear();
     version.clear();
     linearized = false;
+    loadNotes.Clear();
     loadEntry = nullptr;
     security_ = std::make_unique<TPDFSecurity>();
     trailer_ = structure_.NewDictionary();
@@ -224,42 +225,72 @@ bool TPDFDocument::FreezeEntry(TPDFIndObj& entry) {
     return true;
 }
 
-bool TPDFDocument::WriteEntry(ByteSink& sink, TPDFIndObj& entry,
+bool TPDFDocument::WriteEntry(ByteSink& sink, TPDFIndObj& entry, TPDFStructure& scratch,
                               std::vector<std::uint64_t>& offsets,
                               std::vector<std::int32_t>& generations, std::vector<bool>& inUse) {
+    if (entry.sourceOnly) {
+        // An object stream: its members are written as ordinary objects.
+        TPDFObject* object =
+            entry.inMemory ? entry.object : Resolve(entry.number, entry.generation);
+        const TPDFStream* stream = AsStream(object);
+        if (stream && stream->dictionary().IsName("Type", "ObjStm")) return true;
+    }
     std::string text;
     // Objects are clear in memory; encryption happens here, on the way out. Source bytes are
     // copied only when they are protected exactly as the output is.
     const bool encrypting = security_->writeEncrypted();
+    bool done = false;
     if (entry.frozen && !encrypting) {
         text = entry.frozenText;
+        done = true;
     } else if (!entry.inMemory && !entry.compressed && !entry.frozen &&
-               security_->RawCopyAllowed()) {
-        if (entry.fileOffset > fileBytes.size() ||
-            entry.fileLength > fileBytes.size() - entry.fileOffset)
-            return false;
-        text = fileBytes.substr(entry.fileOffset, entry.fileLength);
-    } else {
+               security_->RawCopyAllowed() && entry.fileOffset <= fileBytes.size() &&
+               entry.fileLength <= fileBytes.size() - entry.fileOffset) {
+        // The object's own bytes, up to its end: whatever follows it in the source (junk, a
+        // missing "endobj") is not copied.
+        const std::string_view source = std::string_view(fileBytes).substr(
+            static_cast<std::size_t>(entry.fileOffset), static_cast<std::size_t>(entry.fileLength));
+        const std::optional<ObjectExtent> extent =
+            MeasureIndirectObject(scratch, source, entry.number, entry.generation,
+                                  [this](TPDFObject* value) -> std::optional<std::uint64_t> {
+                                      if (TPDFIndRef* ref = AsIndRef(value))
+                                          value = Resolve(ref->objectNumber, ref->objectGeneration);
+                                      TPDFNumeric* number = AsNumeric(value);
+                                      if (!number || number->value < 0) return std::nullopt;
+                                      return static_cast<std::uint64_t>(number->AsInt64());
+                                  });
+        scratch.Reset();
+        if (extent && extent->exact) {
+            text.assign(source.substr(0, extent->end));
+            text += "\nendobj\n";
+            done = true;
+        }
+    }
+    if (!done) {
         TPDFObject* object =
             entry.inMemory ? entry.object : Resolve(entry.number, entry.generation);
-        if (!object) return false;            // an object we could not read must not become "free"
-        if (object->released()) return true;  // dropped on purpose: stays a free entry
+        if (object && object->released()) return true;  // dropped on purpose: stays free
         text = ObjectHeaderText(entry.number, entry.generation);
-        const bool clear = !encrypting || security_->IsEncryptionDictionary(entry.number);
-        TPDFStream* stream = AsStream(object);
-        if (clear && stream && stream->external()) {
-            // Large data goes from its source to the file in pieces, never whole in memory.
-            if (!stream->AppendHead(text)) return false;
-            if (!BeginEntry(sink, entry, offsets, generations, inUse) || !sink.Write(text))
+        if (!object) {
+            // An object that cannot be read is null, as readers take it; it keeps its number.
+            text += "null\nendobj\n";
+        } else {
+            const bool clear = !encrypting || security_->IsEncryptionDictionary(entry.number);
+            TPDFStream* stream = AsStream(object);
+            if (clear && stream && stream->external()) {
+                // Large data goes from its source to the file in pieces, never whole in memory.
+                if (!stream->AppendHead(text)) return false;
+                if (!BeginEntry(sink, entry, offsets, generations, inUse) || !sink.Write(text))
+                    return false;
+                if (!stream->externalSource()->CopyTo(sink)) return false;
+                return sink.Write("\nendstream\nendobj\n");
+            }
+            if (clear ? !object->AppendText(text)
+                      : !security_->AppendEncrypted(*object, entry.number, entry.generation, text))
                 return false;
-            if (!stream->externalSource()->CopyTo(sink)) return false;
-            return sink.Write("\nendstream\nendobj\n");
+            if (text.back() != '\n') text += '\n';
+            text += "endobj\n";
         }
-        if (clear ? !object->AppendText(text)
-                  : !security_->AppendEncrypted(*object, entry.number, entry.generation, text))
-            return false;
-        if (text.back() != '\n') text += '\n';
-        text += "endobj\n";
     }
     if (text.empty()) return true;
     if (text.back() != '\n' && text.back() != '\r') text += '\n';
@@ -290,8 +321,9 @@ bool TPDFDocument::Write(ByteSink& sink) {
     std::vector<std::uint64_t> offsets(count, 0);
     std::vector<std::int32_t> generations(count, 0);
     std::vector<bool> inUse(count, false);
+    TPDFStructure scratch(*limits_);
     for (std::size_t i = 0; i < table_.size(); ++i) {
-        if (!WriteEntry(sink, *table_[i], offsets, generations, inUse)) return false;
+        if (!WriteEntry(sink, *table_[i], scratch, offsets, generations, inUse)) return false;
     }
 
     const std::uint64_t xref = sink.Position();

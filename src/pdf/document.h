@@ -40,6 +40,9 @@ struct TPDFIndObj {
     bool compressed = false;
     std::int32_t objectStream = 0;
     std::int32_t index = 0;
+    // An object stream of the source file: its members are written as ordinary objects, so it
+    // is not written itself (it would carry old and freed versions along).
+    bool sourceOnly = false;
 };
 
 class TPDFDocument {
@@ -109,6 +112,8 @@ class TPDFDocument {
     // The whole source file of a loaded document.
     std::string fileBytes;
     bool linearized = false;
+    // What the loader found wrong or worked around, and why a load failed.
+    LoadNotes loadNotes;
     // Brings a loaded entry into memory (installed by the loader).
     std::function<TPDFObject*(TPDFIndObj&)> loadEntry;
 
@@ -127,8 +132,10 @@ class TPDFDocument {
     // Records where the entry's text starts in the cross-reference table.
     bool BeginEntry(ByteSink& sink, const TPDFIndObj& entry, std::vector<std::uint64_t>& offsets,
                     std::vector<std::int32_t>& generations, std::vector<bool>& inUse);
-    bool WriteEntry(ByteSink& sink, TPDFIndObj& entry, std::vector<std::uint64_t>& offsets,
-                    std::vector<std::int32_t>& generations, std::vector<bool>& inUse);
+    // `scratch` holds what measuring a copied object's text parses.
+    bool WriteEntry(ByteSink& sink, TPDFIndObj& entry, TPDFStructure& scratch,
+                    std::vector<std::uint64_t>& offsets, std::vector<std::int32_t>& generations,
+                    std::vector<bool>& inUse);
     void BindCallbacks();
 
     const Limits* limits_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -96,20 +97,32 @@ class LoaderState {
         };
         TPDFObject* object = ParseIndirectObject(document_.structure(), text, entry.number,
                                                  entry.generation, length);
-        if (!object) return nullptr;
+        if (!object) {
+            document_.loadNotes.Add("no object after its header", entry.number, entry.fileOffset);
+            return nullptr;
+        }
         TPDFSecurity& security = document_.security();
-        if (!security.DecryptLoaded(*object, entry.number, entry.generation)) return nullptr;
+        if (!security.DecryptLoaded(*object, entry.number, entry.generation)) {
+            document_.loadNotes.Add("cannot be decrypted", entry.number, entry.fileOffset);
+            return nullptr;
+        }
         entry.decrypted = !security.IsSourceEncryptionDictionary(entry.number);
         return object;
     }
 
     TPDFObject* LoadCompressed(TPDFIndObj& entry) {
         const std::shared_ptr<ObjectStream> stream = FindObjectStream(entry.objectStream);
-        if (!stream || !stream->ok) return nullptr;
+        const std::string where = "object stream " + std::to_string(entry.objectStream);
+        if (!stream || !stream->ok) {
+            document_.loadNotes.Add(where + " missing or unreadable", entry.number);
+            return nullptr;
+        }
         const auto& objects = stream->index.objects;
         const auto index = static_cast<std::size_t>(entry.index);
-        if (entry.index < 0 || index >= objects.size() || objects[index].first != entry.number)
+        if (entry.index < 0 || index >= objects.size() || objects[index].first != entry.number) {
+            document_.loadNotes.Add("not found in " + where, entry.number);
             return nullptr;
+        }
         const std::size_t start = stream->index.first + objects[index].second;
         std::size_t end = stream->data.size();
         if (index + 1 < objects.size()) {
@@ -119,6 +132,7 @@ class LoaderState {
         const std::string_view text = std::string_view(stream->data).substr(start, end - start);
         Parser parser(document_.structure(), text);
         TPDFObject* object = parser.ParseObject();
+        if (!object) document_.loadNotes.Add("does not parse in " + where, entry.number);
         if (object) entry.decrypted = document_.security().state() != TPDFSecurity::State::None;
         return object;
     }
@@ -167,9 +181,12 @@ class LoaderState {
 
 void BuildObjectTable(TPDFDocument& document, const XrefData& xref, LoaderState& state) {
     const std::string_view file = document.fileBytes;
-    std::vector<const XrefEntry*> plain;
+    std::vector<XrefEntry> plain;
     std::vector<const XrefEntry*> compressed;
+    std::optional<std::unordered_map<std::int32_t, std::pair<std::int32_t, std::size_t>>> scanned;
+    const std::unordered_set<std::int32_t>& objectStreams = xref.objectStreams;
     for (const auto& [number, entry] : xref.entries) {
+        if (entry.free) continue;  // freed by an update: stays deleted
         if (entry.compressed) {
             compressed.push_back(&entry);
             continue;
@@ -181,19 +198,40 @@ void BuildObjectTable(TPDFDocument& document, const XrefData& xref, LoaderState&
         if (isXrefStream) continue;
         const std::optional<ObjectHeader> header =
             ReadObjectHeader(file, static_cast<std::size_t>(entry.offset));
-        if (!header || header->number != entry.number || header->generation != entry.generation)
-            continue;  // the table points elsewhere: the entry is dropped
-        plain.push_back(&entry);
+        if (header && header->number == entry.number && header->generation == entry.generation) {
+            plain.push_back(entry);
+            continue;
+        }
+        // The table points beside the object: the file's own header of that number tells where.
+        if (!scanned) scanned = ScanObjectHeaders(file);
+        const auto found = scanned->find(entry.number);
+        if (found == scanned->end() || found->second.first != entry.generation) {
+            document.loadNotes.Add("expected \"" + std::to_string(entry.number) + " " +
+                                       std::to_string(entry.generation) +
+                                       " obj\" at the offset the table gives; object dropped",
+                                   entry.number, entry.offset);
+            continue;
+        }
+        document.loadNotes.Add("found at " + std::to_string(found->second.second) +
+                                   ", not at the offset the table gives",
+                               entry.number, entry.offset);
+        XrefEntry moved = entry;
+        moved.offset = found->second.second;
+        plain.push_back(moved);
     }
-    auto byOffset = [](const XrefEntry* a, const XrefEntry* b) {
-        return a->offset != b->offset ? a->offset < b->offset : a->number < b->number;
+    auto byOffset = [](const XrefEntry& a, const XrefEntry& b) {
+        return a.offset != b.offset ? a.offset < b.offset : a.number < b.number;
     };
     std::sort(plain.begin(), plain.end(), byOffset);
     std::sort(compressed.begin(), compressed.end(),
               [](const XrefEntry* a, const XrefEntry* b) { return a->number < b->number; });
 
-    std::vector<std::uint64_t> ends = xref.boundaries;
-    for (const XrefEntry* entry : plain) ends.push_back(entry->offset);
+    // Offsets a damaged table gives may point into an object: only real starts end one.
+    std::vector<std::uint64_t> ends;
+    for (const std::uint64_t boundary : xref.boundaries) {
+        if (SectionStartsAt(file, boundary)) ends.push_back(boundary);
+    }
+    for (const XrefEntry& entry : plain) ends.push_back(entry.offset);
     std::sort(ends.begin(), ends.end());
     ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
 
@@ -205,20 +243,23 @@ void BuildObjectTable(TPDFDocument& document, const XrefData& xref, LoaderState&
         added->index = entry->index;
         state.byNumber[entry->number] = added;
     }
-    for (const XrefEntry* entry : plain) {
-        TPDFIndObj* added = document.AddLoadedEntry(entry->number, entry->generation);
+    for (const XrefEntry& entry : plain) {
+        TPDFIndObj* added = document.AddLoadedEntry(entry.number, entry.generation);
         if (!added) continue;
-        auto next = std::upper_bound(ends.begin(), ends.end(), entry->offset);
+        auto next = std::upper_bound(ends.begin(), ends.end(), entry.offset);
         const std::uint64_t end = next == ends.end() ? file.size() : *next;
-        added->fileOffset = entry->offset;
-        added->fileLength = end - entry->offset;
-        state.byNumber[entry->number] = added;
+        added->fileOffset = entry.offset;
+        added->fileLength = end - entry.offset;
+        added->sourceOnly = objectStreams.count(entry.number) > 0;
+        state.byNumber[entry.number] = added;
     }
     document.ReserveNumbers(xref.highestNumber);
 }
 
 bool InstallTrailer(TPDFDocument& document, const XrefData& xref) {
-    Parser parser(document.structure(), document.fileBytes, xref.trailerPosition);
+    const std::string_view text =
+        xref.trailerText.empty() ? std::string_view(document.fileBytes) : xref.trailerText;
+    Parser parser(document.structure(), text, xref.trailerText.empty() ? xref.trailerPosition : 0);
     TPDFDictionary* dictionary = AsDictionary(parser.ParseObject());
     if (!dictionary) return false;
     TPDFDictionary& trailer = document.trailer();
@@ -237,7 +278,10 @@ LoadStatus OpenEncryption(TPDFDocument& document, LoaderState& state, std::strin
     if (TPDFIndRef* ref = AsIndRef(entry)) state.encryptionNumber = ref->objectNumber;
     TPDFSecurity& security = document.security();
     security.ReadDictionary(document);
-    if (security.state() != TPDFSecurity::State::Supported) return LoadStatus::kCannotDecrypt;
+    if (security.state() != TPDFSecurity::State::Supported) {
+        document.loadNotes.Add("encrypted with a method this program does not support");
+        return LoadStatus::kCannotDecrypt;
+    }
     security.MarkSourceEncrypted();
     bool accepted = security.TestPassword("") != TPDFSecurity::kNeither;
     if (!accepted && !password.empty()) {
@@ -247,7 +291,10 @@ LoadStatus OpenEncryption(TPDFDocument& document, LoaderState& state, std::strin
             Wipe(*bytes);
         }
     }
-    if (!accepted) return LoadStatus::kPasswordRefused;
+    if (!accepted) {
+        document.loadNotes.Add("encrypted, and the password was not accepted");
+        return LoadStatus::kPasswordRefused;
+    }
     state.locked = false;
     return LoadStatus::kLoaded;
 }
@@ -274,15 +321,40 @@ void ForgetLinearization(TPDFDocument& document) {
 }
 
 LoadStatus Load(TPDFDocument& document, std::string_view password) {
-    const std::string_view file = document.fileBytes;
-    document.version = ReadHeaderVersion(file);
-    if (document.version.empty()) return LoadStatus::kCannotLoad;
-
-    const std::optional<std::uint64_t> start = FindStartXref(file);
-    XrefData xref;
-    if (!ReadCrossReferences(file, start.value_or(0), document.limits(), xref))
+    LoadNotes& notes = document.loadNotes;
+    document.version = ReadHeaderVersion(document.fileBytes);
+    if (document.version.empty()) {
+        notes.Add("no \"%PDF-\" header with a version in the first 1024 bytes");
         return LoadStatus::kCannotLoad;
-    if (!InstallTrailer(document, xref)) return LoadStatus::kCannotLoad;
+    }
+
+    // Bytes before the header (a mail or upload wrapper) usually shift every offset with it:
+    // offsets then count from the header.
+    const std::size_t header = document.fileBytes.substr(0, kHeaderWindow).find("%PDF-");
+    std::optional<std::uint64_t> start = FindStartXref(document.fileBytes);
+    if (header != std::string::npos && header > 0 && start &&
+        !SectionStartsAt(document.fileBytes, *start) &&
+        SectionStartsAt(document.fileBytes, *start + header)) {
+        notes.Add(std::to_string(header) + " bytes before the header; offsets count from it");
+        document.fileBytes.erase(0, header);
+        start = FindStartXref(document.fileBytes);
+    }
+    const std::string_view file = document.fileBytes;
+    if (!start) notes.Add("no \"startxref\" at the end of the file");
+
+    XrefData xref;
+    if (!ReadCrossReferences(file, start.value_or(0), document.limits(), xref, notes)) {
+        // An older section that fails would lose what it lists: that is no file to go on with.
+        if (xref.sectionsRead > 0) return LoadStatus::kCannotLoad;
+        notes.Add("cross-reference information unreadable; objects are found by their headers");
+        xref = XrefData();
+        if (!RebuildCrossReferences(file, document.limits(), xref, notes))
+            return LoadStatus::kCannotLoad;
+    }
+    if (!InstallTrailer(document, xref)) {
+        notes.Add("trailer is not a dictionary", 0, xref.trailerPosition);
+        return LoadStatus::kCannotLoad;
+    }
 
     auto state = std::make_shared<LoaderState>(document);
     BuildObjectTable(document, xref, *state);
@@ -294,10 +366,16 @@ LoadStatus Load(TPDFDocument& document, std::string_view password) {
 
     TPDFDictionary* catalog = document.trailer().GetDictionary("Root");
     TPDFDictionary* pages = catalog ? catalog->GetDictionary("Pages") : nullptr;
-    if (!pages) return LoadStatus::kCannotLoad;
+    if (!pages) {
+        notes.Add(catalog ? "catalogue has no page tree" : "no catalogue (trailer \"Root\")");
+        return LoadStatus::kCannotLoad;
+    }
     ForgetLinearization(document);
     document.pageTree().SetRoot(pages);
-    if (document.pageTree().PageCount() < 1) return LoadStatus::kCannotLoad;
+    if (document.pageTree().PageCount() < 1) {
+        notes.Add("page tree holds no page");
+        return LoadStatus::kCannotLoad;
+    }
     return LoadStatus::kLoaded;
 }
 
@@ -320,10 +398,19 @@ LoadStatus LoadDocument(TPDFDocument& document, std::string bytes, std::string_v
     LoadStatus status = LoadStatus::kCannotLoad;
     try {
         status = Load(document, password);
+    } catch (const std::bad_alloc&) {
+        // Not a damaged file: the machine ran short.
+        document.loadNotes.Add("not enough memory to read the file");
+        status = LoadStatus::kOutOfMemory;
     } catch (...) {
+        document.loadNotes.Add("internal failure while reading the file");
         status = LoadStatus::kCannotLoad;
     }
-    if (status != LoadStatus::kLoaded) document.Reset();
+    if (status != LoadStatus::kLoaded) {
+        LoadNotes notes = std::move(document.loadNotes);
+        document.Reset();
+        document.loadNotes = std::move(notes);
+    }
     return status;
 }
 

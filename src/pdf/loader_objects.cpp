@@ -60,43 +60,108 @@ std::optional<ObjectHeader> ReadObjectHeader(std::string_view text, std::size_t 
                         position};
 }
 
-TPDFObject* ParseIndirectObject(TPDFStructure& structure, std::string_view text,
-                                std::int32_t number, std::int32_t generation,
-                                const LengthLookup& length) {
+namespace {
+
+struct Located {
+    TPDFObject* value = nullptr;
+    std::size_t valueEnd = 0;  // after the value
+    bool stream = false;
+    std::size_t dataStart = 0, dataEnd = 0;
+    std::size_t end = 0;  // after "endstream" for streams, else after the value
+    bool exact = true;
+};
+
+std::optional<Located> Locate(TPDFStructure& structure, std::string_view text, std::int32_t number,
+                              std::int32_t generation, const LengthLookup& length) {
     const std::optional<ObjectHeader> header = ReadObjectHeader(text, 0);
-    if (!header || header->number != number || header->generation != generation) return nullptr;
+    if (!header || header->number != number || header->generation != generation)
+        return std::nullopt;
     Parser parser(structure, text, header->end);
-    TPDFObject* object = parser.ParseObject();
-    TPDFDictionary* dictionary = AsDictionary(object);
-    if (!dictionary) return object;
+    Located found;
+    found.value = parser.ParseObject();
+    if (!found.value) return std::nullopt;
+    found.valueEnd = found.end = parser.position();
+    found.exact = !parser.damaged();
+    TPDFDictionary* dictionary = AsDictionary(found.value);
+    if (!dictionary) return found;
 
-    std::size_t position = SkipPdfWhitespace(text, parser.position());
-    if (text.substr(position, 6) != "stream") return object;
+    const std::size_t position = SkipPdfWhitespace(text, parser.position());
+    if (text.substr(position, 6) != "stream") return found;
     const std::optional<std::size_t> start = StreamDataStart(text, position);
-    if (!start) return object;
+    if (!start) return found;
 
-    std::optional<std::size_t> end;
     const std::optional<std::uint64_t> declared =
         length ? length(dictionary->GetValue("Length", false)) : std::nullopt;
     if (declared && *declared <= text.size() - *start &&
         EndstreamAt(text, *start + static_cast<std::size_t>(*declared))) {
-        end = *start + static_cast<std::size_t>(*declared);
+        found.dataEnd = *start + static_cast<std::size_t>(*declared);
+        found.end = SkipPdfWhitespace(text, found.dataEnd, kEndstreamSlack) + kEndstream.size();
     } else {
         // The declared length is missing or wrong: the data ends before the first "endstream",
         // without the end of line that precedes it.
-        const std::size_t found = text.find(kEndstream, *start);
-        if (found == std::string_view::npos) return object;
-        std::size_t stop = found;
+        const std::size_t at = text.find(kEndstream, *start);
+        if (at == std::string_view::npos) return found;
+        std::size_t stop = at;
         if (stop > *start && text[stop - 1] == '\n') --stop;
         if (stop > *start && text[stop - 1] == '\r') --stop;
-        end = stop;
+        found.dataEnd = stop;
+        found.end = at + kEndstream.size();
+        found.exact = false;
     }
+    found.stream = true;
+    found.dataStart = *start;
+    return found;
+}
 
+}  // namespace
+
+TPDFObject* ParseIndirectObject(TPDFStructure& structure, std::string_view text,
+                                std::int32_t number, std::int32_t generation,
+                                const LengthLookup& length) {
+    const std::optional<Located> found = Locate(structure, text, number, generation, length);
+    if (!found) return nullptr;
+    if (!found->stream) return found->value;
+    TPDFDictionary* dictionary = AsDictionary(found->value);
     TPDFStream* stream = structure.NewStream();
     stream->SetDictionary(dictionary);
-    dictionary->SetValue("Length", structure.NewNumber(static_cast<double>(*end - *start)));
-    stream->SetRawData(std::string(text.substr(*start, *end - *start)));
+    dictionary->SetValue(
+        "Length", structure.NewNumber(static_cast<double>(found->dataEnd - found->dataStart)));
+    stream->SetRawData(
+        std::string(text.substr(found->dataStart, found->dataEnd - found->dataStart)));
     return stream;
+}
+
+std::optional<ObjectExtent> MeasureIndirectObject(TPDFStructure& scratch, std::string_view text,
+                                                  std::int32_t number, std::int32_t generation,
+                                                  const LengthLookup& length) {
+    const std::optional<Located> found = Locate(scratch, text, number, generation, length);
+    if (!found) return std::nullopt;
+    return ObjectExtent{found->end, found->exact};
+}
+
+std::unordered_map<std::int32_t, std::pair<std::int32_t, std::size_t>> ScanObjectHeaders(
+    std::string_view file) {
+    std::unordered_map<std::int32_t, std::pair<std::int32_t, std::size_t>> found;
+    for (std::size_t at = file.find("obj"); at != std::string_view::npos;
+         at = file.find("obj", at + 3)) {
+        if (at + 3 < file.size() && IsRegular(file[at + 3])) continue;
+        // Back over white space, the generation, white space and the number.
+        std::size_t p = at;
+        auto skipBack = [&](auto test) {
+            const std::size_t before = p;
+            while (p > 0 && test(file[p - 1]) && before - p < kHeaderSlack) --p;
+            return before - p;
+        };
+        auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+        if (!skipBack(IsPdfWhitespace) || !skipBack(isDigit) || !skipBack(IsPdfWhitespace) ||
+            !skipBack(isDigit))
+            continue;
+        if (p > 0 && IsRegular(file[p - 1])) continue;
+        const std::optional<ObjectHeader> header = ReadObjectHeader(file, p);
+        if (!header || header->end != at + 3) continue;
+        found[header->number] = {header->generation, p};
+    }
+    return found;
 }
 
 std::optional<ObjectStreamIndex> ReadObjectStreamIndex(std::string_view data, std::int64_t first,

@@ -18,6 +18,10 @@ namespace {
 constexpr std::size_t kTailWindow = 1024;
 constexpr std::size_t kEofWindow = 5000;
 constexpr std::size_t kSectionWindow = 1024;
+constexpr std::size_t kSectionBefore = 10;  // an offset this far past its section still finds it
+constexpr std::size_t kStreamProbe = 512;   // where "/XRef" must show in a stream's dictionary
+constexpr int kMaxTrailerTries = 64;        // trailers tried in a file read by its headers
+constexpr std::size_t kSectionSlack = 64;   // white space allowed before "xref"
 constexpr std::size_t kTrailerWindow = 2048;
 constexpr std::size_t kStreamDictionaryWindow = 20480;
 constexpr std::size_t kSubsectionTrailerWindow = 20;
@@ -34,30 +38,106 @@ std::optional<std::int64_t> WholeNumber(TPDFObject* object, std::int64_t limit) 
     return static_cast<std::int64_t>(number->value);
 }
 
+bool IsRegularByte(char c) {
+    return !IsPdfWhitespace(c) && !Parser::IsDelimiter(static_cast<unsigned char>(c));
+}
+
 class XrefReader {
   public:
-    XrefReader(std::string_view file, const Limits& limits, XrefData& data)
+    XrefReader(std::string_view file, const Limits& limits, XrefData& data, LoadNotes& notes)
         : file_(file),
           limits_(limits),
           data_(data),
           scratch_(limits),
+          notes_(notes),
           budget_(file.size() + (std::size_t{1} << 16)) {}
 
     bool Run(std::uint64_t start) {
         std::uint64_t offset = start;
         for (int sections = 0;; ++sections) {
-            if (sections >= kMaxSections) return false;
+            if (sections >= kMaxSections) {
+                notes_.Add("more than " + std::to_string(kMaxSections) +
+                           " cross-reference sections");
+                return false;
+            }
             const Section section = ReadSection(offset);
             if (!section.ok) return false;
             if (section.seen) break;  // a loop in the chain ends it
-            if (section.xrefStream) (void)ReadSection(*section.xrefStream);
+            ++data_.sectionsRead;
+            // A hybrid file's stream holds what its table leaves out: losing it loses objects.
+            if (section.xrefStream && !ReadSection(*section.xrefStream).ok) return false;
+            // Frees count once the section and its stream have named their objects.
+            for (const std::int32_t number : pendingFree_) {
+                XrefEntry entry;
+                entry.number = number;
+                entry.free = true;
+                Offer(entry);
+            }
+            pendingFree_.clear();
             if (!section.prev) break;
             offset = *section.prev;
         }
+        if (!trailerSeen_) notes_.Add("no trailer dictionary");
         return trailerSeen_;
     }
 
+    // Reads a file without usable sections by its object headers (RebuildCrossReferences).
+    bool Rebuild() {
+        const auto headers = ScanObjectHeaders(file_);
+        std::vector<std::pair<std::size_t, std::int32_t>> newestFirst;
+        for (const auto& [number, found] : headers) newestFirst.emplace_back(found.second, number);
+        std::sort(newestFirst.rbegin(), newestFirst.rend());
+        for (const auto& [offset, number] : newestFirst)
+            OfferInUse(number, offset, static_cast<std::uint64_t>(headers.at(number).first));
+
+        // The last trailer that names a catalogue.
+        int tries = 0;
+        for (std::size_t at = file_.rfind("trailer");
+             at != std::string_view::npos && !trailerSeen_ && ++tries <= kMaxTrailerTries;
+             at = at == 0 ? std::string_view::npos : file_.rfind("trailer", at - 1)) {
+            scratch_.Reset();
+            Parser parser(scratch_, file_.substr(0, at + 7 + kTrailerWindow), at + 7);
+            TPDFDictionary* dictionary = AsDictionary(parser.ParseObject());
+            if (dictionary && AsIndRef(dictionary->GetValue("Root", false))) OfferTrailer(at + 7);
+        }
+        // Cross-reference streams hold where packed objects are; their own trailers count
+        // when no table trailer did.
+        for (const auto& [offset, number] : newestFirst) {
+            if (file_.substr(offset, kStreamProbe).find("/XRef") == std::string_view::npos)
+                continue;
+            if (!visited_.insert(offset).second) continue;
+            const bool hadTrailer = trailerSeen_;
+            if (ReadStream(offset).ok && !hadTrailer && trailerSeen_ && !TrailerHasRoot())
+                trailerSeen_ = false;
+        }
+        pendingFree_.clear();  // a file read this way has no history to free anything in
+        if (trailerSeen_) return true;
+
+        // No trailer at all: one is made around the newest catalogue.
+        for (const auto& [offset, number] : newestFirst) {
+            const std::optional<ObjectHeader> header = ReadObjectHeader(file_, offset);
+            if (!header) continue;
+            scratch_.Reset();
+            Parser parser(scratch_, file_.substr(0, header->end + kStreamDictionaryWindow),
+                          header->end);
+            TPDFDictionary* dictionary = AsDictionary(parser.ParseObject());
+            if (!dictionary || !dictionary->IsName("Type", "Catalog")) continue;
+            data_.trailerText = "<< /Root " + std::to_string(header->number) + " " +
+                                std::to_string(header->generation) + " R >>";
+            notes_.Add("no trailer; the catalogue found is used", header->number, offset);
+            return true;
+        }
+        notes_.Add("no catalogue found in the file");
+        return false;
+    }
+
   private:
+    bool TrailerHasRoot() {
+        Parser parser(scratch_, file_, data_.trailerPosition);
+        TPDFDictionary* dictionary = AsDictionary(parser.ParseObject());
+        return dictionary && AsIndRef(dictionary->GetValue("Root", false));
+    }
+
     struct Section {
         bool ok = false;
         bool seen = false;
@@ -65,24 +145,72 @@ class XrefReader {
         std::optional<std::uint64_t> xrefStream;
     };
 
+    enum class SectionKind { None, Table, Stream };
+
+    // The kind of section at `offset` is what stands there: "xref" or "n g obj".
+    SectionKind KindAt(std::size_t offset, std::size_t& start) const {
+        const std::size_t keyword = SkipPdfWhitespace(file_, offset, kSectionSlack);
+        if (file_.substr(keyword, 4) == "xref" &&
+            (keyword + 4 >= file_.size() || !IsRegularByte(file_[keyword + 4]))) {
+            start = keyword;
+            return SectionKind::Table;
+        }
+        if (ReadObjectHeader(file_, offset)) {
+            start = offset;
+            return SectionKind::Stream;
+        }
+        return SectionKind::None;
+    }
+
+    // An offset a little off (a common fault of hand-edited files): the nearest section start
+    // within the window around it.
+    SectionKind NearestKind(std::size_t offset, std::size_t& start) const {
+        const std::size_t from = offset < kSectionBefore ? 0 : offset - kSectionBefore;
+        const std::size_t to = std::min(file_.size(), offset + kSectionWindow);
+        SectionKind best = SectionKind::None;
+        std::size_t bestDistance = std::string_view::npos;
+        for (std::size_t p = from; p < to; ++p) {
+            const char c = file_[p];
+            const bool startsToken = p == 0 || !IsRegularByte(file_[p - 1]);
+            if (!startsToken || !(c == 'x' || (c >= '0' && c <= '9'))) continue;
+            std::size_t found = 0;
+            const SectionKind kind = KindAt(p, found);
+            if (kind == SectionKind::None) continue;
+            const std::size_t distance = p > offset ? p - offset : offset - p;
+            if (distance < bestDistance) {
+                best = kind;
+                bestDistance = distance;
+                start = found;
+            }
+        }
+        return best;
+    }
+
     Section ReadSection(std::uint64_t offset) {
-        if (offset >= file_.size()) return {};
-        const std::size_t from = offset < 10 ? 0 : static_cast<std::size_t>(offset) - 10;
-        const std::string_view window = file_.substr(from, kSectionWindow);
-        std::size_t xref = window.find("xref");
-        while (xref != std::string_view::npos && xref >= 5 && window.substr(xref - 5, 5) == "start")
-            xref = window.find("xref", xref + 4);
-        const std::size_t obj = window.find(" obj");
-        if (xref != std::string_view::npos && (obj == std::string_view::npos || xref < obj)) {
-            const std::size_t at = from + xref;
-            if (!visited_.insert(at).second) return {true, true, {}, {}};
-            return ReadTable(at);
+        if (offset >= file_.size()) {
+            notes_.Add("cross-reference section lies past the end of the file", 0, offset);
+            return {};
         }
-        if (xref == std::string_view::npos && obj != std::string_view::npos) {
-            if (!visited_.insert(offset).second) return {true, true, {}, {}};
-            return ReadStream(static_cast<std::size_t>(offset));
+        std::size_t start = 0;
+        SectionKind kind = KindAt(static_cast<std::size_t>(offset), start);
+        if (kind == SectionKind::None) {
+            kind = NearestKind(static_cast<std::size_t>(offset), start);
+            if (kind == SectionKind::None) {
+                notes_.Add("no cross-reference section at its offset", 0, offset);
+                return {};
+            }
+            notes_.Add("cross-reference section found at " + std::to_string(start) +
+                           " instead of its offset",
+                       0, offset);
         }
-        return {};
+        if (!visited_.insert(start).second) return {true, true, {}, {}};
+        Section section = kind == SectionKind::Table ? ReadTable(start) : ReadStream(start);
+        if (!section.ok)
+            notes_.Add(std::string(kind == SectionKind::Table ? "cross-reference table"
+                                                              : "cross-reference stream") +
+                           " unreadable",
+                       0, start);
+        return section;
     }
 
     Section ReadTable(std::size_t keyword) {
@@ -110,8 +238,11 @@ class XrefReader {
                 if (!offset || !generation || position >= file_.size()) return {};
                 const char type = file_[position++];
                 if (type != 'n' && type != 'f') return {};
-                if (type == 'n')
+                if (type == 'n') {
                     OfferInUse(static_cast<std::int64_t>(*first + k), *offset, *generation);
+                } else {
+                    pendingFree_.push_back(static_cast<std::int32_t>(*first + k));
+                }
             }
         }
         const std::size_t trailer = FindWithin(file_, "trailer", position, kTrailerWindow);
@@ -161,19 +292,29 @@ class XrefReader {
             subsections.emplace_back(0, *size);
         }
 
-        // The data runs for a direct "Length" after "stream" and its end of line.
-        const std::optional<std::int64_t> length =
-            WholeNumber(dictionary->GetValue("Length", false), kMaxInt32);
+        // The data runs for a direct "Length" after "stream" and its end of line; without a
+        // usable one, up to "endstream".
         std::size_t start = SkipPdfWhitespace(file_, parser.position());
-        if (!length || file_.substr(start, 6) != "stream") return {};
+        if (file_.substr(start, 6) != "stream") return {};
         start += 6;
         if (file_.substr(start, 2) == "\r\n") {
             start += 2;
         } else if (start < file_.size() && (file_[start] == '\n' || file_[start] == '\r')) {
             start += 1;
         }
-        if (static_cast<std::uint64_t>(*length) > file_.size() - std::min(start, file_.size()))
-            return {};
+        std::optional<std::int64_t> length =
+            WholeNumber(dictionary->GetValue("Length", false), kMaxInt32);
+        if (length &&
+            static_cast<std::uint64_t>(*length) > file_.size() - std::min(start, file_.size()))
+            length.reset();
+        if (!length) {
+            const std::size_t end = file_.find("endstream", start);
+            if (end == std::string_view::npos) return {};
+            std::size_t stop = end;
+            if (stop > start && file_[stop - 1] == '\n') --stop;
+            if (stop > start && file_[stop - 1] == '\r') --stop;
+            length = static_cast<std::int64_t>(stop - start);
+        }
 
         // Decoding is capped by what the declared entries can use (a row filter byte each).
         std::uint64_t entries = 0;
@@ -198,13 +339,16 @@ class XrefReader {
                             (fields[f] << 8) | static_cast<unsigned char>((*decoded)[position++]);
                 }
                 const std::uint64_t type = widths[0] == 0 ? 1 : fields[0];
-                if (type == 1) {
+                if (type == 0) {
+                    pendingFree_.push_back(static_cast<std::int32_t>(first + k));
+                } else if (type == 1) {
                     OfferInUse(first + k, fields[1], fields[2]);
                 } else if (type == 2 && fields[1] > 0 &&
                            fields[1] <= static_cast<std::uint64_t>(kMaxInt32) &&
                            fields[2] <= static_cast<std::uint64_t>(kMaxInt32)) {
                     XrefEntry entry;
                     entry.number = static_cast<std::int32_t>(first + k);
+                    data_.objectStreams.insert(static_cast<std::int32_t>(fields[1]));
                     entry.compressed = true;
                     entry.objectStream = static_cast<std::int32_t>(fields[1]);
                     entry.index = static_cast<std::int32_t>(fields[2]);
@@ -266,7 +410,9 @@ class XrefReader {
     const Limits& limits_;
     XrefData& data_;
     TPDFStructure scratch_;
+    LoadNotes& notes_;
     std::unordered_set<std::uint64_t> visited_;
+    std::vector<std::int32_t> pendingFree_;
     std::size_t budget_;
     bool trailerSeen_ = false;
 };
@@ -297,10 +443,26 @@ std::optional<std::uint64_t> FindStartXref(std::string_view file) {
     return ReadUnsigned(file, position);
 }
 
+bool SectionStartsAt(std::string_view file, std::uint64_t offset) {
+    if (offset >= file.size()) return false;
+    const std::size_t keyword =
+        SkipPdfWhitespace(file, static_cast<std::size_t>(offset), kSectionSlack);
+    if (file.substr(keyword, 4) == "xref" &&
+        (keyword + 4 >= file.size() || !IsRegularByte(file[keyword + 4])))
+        return true;
+    return ReadObjectHeader(file, static_cast<std::size_t>(offset)).has_value();
+}
+
 bool ReadCrossReferences(std::string_view file, std::uint64_t start, const Limits& limits,
-                         XrefData& data) {
-    XrefReader reader(file, limits, data);
+                         XrefData& data, LoadNotes& notes) {
+    XrefReader reader(file, limits, data, notes);
     return reader.Run(start);
+}
+
+bool RebuildCrossReferences(std::string_view file, const Limits& limits, XrefData& data,
+                            LoadNotes& notes) {
+    XrefReader reader(file, limits, data, notes);
+    return reader.Rebuild();
 }
 
 }  // namespace pdf

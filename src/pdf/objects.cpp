@@ -141,6 +141,7 @@ bool TPDFString::WriteText(std::string& out, int) const {
 bool TPDFName::WriteText(std::string& out, int) const {
     out += '/';
     for (unsigned char c : value) {
+        if (c == 0) continue;  // "#00" is not allowed in a name: the byte is dropped
         if (IsNameByteEscaped(c)) {
             out += '#';
             out += kHexDigits[c >> 4];

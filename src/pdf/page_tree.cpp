@@ -41,6 +41,60 @@ bool IsLeaf(const TPDFDictionary* node) {
     return !node->Has("Type") && node->GetArray("Kids") == nullptr;
 }
 
+bool HasMediaBox(const TPDFDictionary* node) {
+    const TPDFArray* box = AsArray(node->GetValue("MediaBox"));
+    if (!box || box->Count() != 4) return false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!AsNumeric(box->ResolvedItem(i))) return false;
+    }
+    return true;
+}
+
+// A copy of a direct value; indirect objects inside it are shared by reference.
+TPDFObject* CopyDirect(TPDFStructure& structure, TPDFObject* object, int depth = 0) {
+    if (!object || depth > 64) return structure.NewNull();
+    if (depth > 0 && object->indirect)
+        return structure.NewReference(object->number, object->generation);
+    switch (object->kind()) {
+        case Kind::Dictionary: {
+            TPDFDictionary* copy = structure.NewDictionary();
+            for (const auto& [key, value] : AsDictionary(object)->entries())
+                copy->SetValue(key->value, CopyDirect(structure, value, depth + 1));
+            return copy;
+        }
+        case Kind::Array: {
+            TPDFArray* copy = structure.NewArray();
+            for (TPDFObject* item : AsArray(object)->items())
+                copy->Append(CopyDirect(structure, item, depth + 1));
+            return copy;
+        }
+        case Kind::Stream: {
+            TPDFStream* stream = AsStream(object);
+            TPDFStream* copy = structure.NewStream();
+            copy->SetDictionary(
+                AsDictionary(CopyDirect(structure, &stream->dictionary(), depth + 1)));
+            copy->SetRawData(stream->data());
+            return copy;
+        }
+        case Kind::IndRef: {
+            TPDFIndRef* ref = AsIndRef(object);
+            return structure.NewReference(ref->objectNumber, ref->objectGeneration);
+        }
+        case Kind::Boolean:
+            return structure.NewBoolean(static_cast<const TPDFBoolean*>(object)->value);
+        case Kind::Numeric:
+            return structure.NewNumber(static_cast<const TPDFNumeric*>(object)->value);
+        case Kind::String: {
+            const auto* string = static_cast<const TPDFString*>(object);
+            return structure.NewString(string->value, string->hex);
+        }
+        case Kind::Name:
+            return structure.NewName(static_cast<const TPDFName*>(object)->value);
+        default:
+            return structure.NewNull();
+    }
+}
+
 double NumberAt(const TPDFArray* array, std::size_t index) {
     const TPDFNumeric* number = AsNumeric(array->ResolvedItem(index));
     return number && std::isfinite(number->value) ? number->value : 0.0;
@@ -79,14 +133,20 @@ void TPDFPageTree::BuildIndex() {
     indexValid_ = true;
     if (!root_) return;
 
-    // Depth-first over Kids, each node visited once, so cycles and shared kids end the walk.
+    // Depth-first over Kids. The tree is mended on the way, so what is written is sound: a kid
+    // that loops back or is no page or node is cut out, a page listed twice becomes a copy (as
+    // viewers show it), and every kid's "Parent" names the node that lists it.
     struct Frame {
         TPDFDictionary* node;
         std::size_t next;
         std::size_t firstLeaf;
+        bool mediaBox;  // the node or an ancestor has a usable "MediaBox"
     };
-    std::unordered_set<const TPDFObject*> visited{root_};
-    std::vector<Frame> stack{{root_, 0, 0}};
+    TPDFStructure& structure = document_.structure();
+    std::unordered_set<const TPDFObject*> nodes{root_};
+    std::unordered_set<const TPDFObject*> pages;
+    if (root_->Has("Parent")) root_->RemoveKey("Parent");
+    std::vector<Frame> stack{{root_, 0, 0, HasMediaBox(root_)}};
     nodeParent_[root_] = nullptr;
     const int maxDepth = document_.limits().maxTreeDepth;
     while (!stack.empty()) {
@@ -96,22 +156,67 @@ void TPDFPageTree::BuildIndex() {
             // The node's leaves are known now: a damaged "Count" is set right.
             const double leaves = static_cast<double>(leaves_.size() - frame.firstLeaf);
             if (frame.node->GetInteger("Count", -1) != static_cast<std::int64_t>(leaves)) {
-                frame.node->SetValue("Count", document_.structure().NewNumber(leaves));
+                frame.node->SetValue("Count", structure.NewNumber(leaves));
             }
             stack.pop_back();
             continue;
         }
-        TPDFObject* item = kids->Item(frame.next++);
-        if (!AsIndRef(item)) continue;
+        const std::size_t at = frame.next;
+        TPDFObject* item = kids->Item(at);
         TPDFDictionary* kid = AsDictionary(Resolve(item));
-        if (!kid || !visited.insert(kid).second) continue;
-        if (IsIntermediate(kid)) {
-            if (static_cast<int>(stack.size()) >= maxDepth) continue;
-            nodeParent_[kid] = frame.node;
-            stack.push_back({kid, 0, leaves_.size()});
-        } else if (IsLeaf(kid)) {
-            leaves_.push_back({kid, frame.node});
+        if (kid && !AsIndRef(item)) {
+            // A direct kid: made an indirect object so it can have a parent and a number.
+            kids->Remove(at);
+            TPDFIndRef* ref = document_.ReferenceTo(kid);
+            if (!ref) continue;
+            kids->Insert(at, ref);
         }
+        const bool intermediate = kid && IsIntermediate(kid) && kid->GetArray("Kids");
+        const bool leaf = kid && !intermediate && IsLeaf(kid);
+        if (!kid || (!intermediate && !leaf) || (intermediate && nodes.count(kid)) ||
+            (intermediate && static_cast<int>(stack.size()) >= maxDepth) ||
+            (leaf && nodes.count(kid))) {
+            kids->Delete(at);  // a loop, a dead end or no page at all: cut out
+            continue;
+        }
+        if (leaf && !pages.insert(kid).second) {
+            // The same page listed again: a copy of its own, as readers show it twice.
+            TPDFDictionary* copy = AsDictionary(CopyDirect(structure, kid));
+            TPDFIndRef* ref = copy ? document_.ReferenceTo(copy) : nullptr;
+            if (!ref) {
+                kids->Delete(at);
+                continue;
+            }
+            // Drawing on one of the two must not draw on the other: a shared "Contents"
+            // array becomes the copy's own.
+            if (TPDFArray* contents = AsArray(copy->GetValue("Contents")))
+                copy->SetValue("Contents", CopyDirect(structure, contents));
+            kids->Replace(at, ref);
+            pages.insert(copy);
+            kid = copy;
+        }
+        ++frame.next;
+        if (frame.node->indirect) {
+            TPDFIndRef* parent = AsIndRef(kid->GetValue("Parent", false));
+            if (!parent || parent->objectNumber != frame.node->number ||
+                parent->objectGeneration != frame.node->generation)
+                kid->SetValue("Parent",
+                              structure.NewReference(frame.node->number, frame.node->generation));
+        }
+        const bool mediaBox = frame.mediaBox || HasMediaBox(kid);
+        if (intermediate) {
+            if (!kid->IsName("Type", "Pages")) kid->SetValue("Type", structure.CommonName("Pages"));
+            nodes.insert(kid);
+            nodeParent_[kid] = frame.node;
+            stack.push_back({kid, 0, leaves_.size(), mediaBox});
+            continue;
+        }
+        if (!kid->IsName("Type", "Page")) kid->SetValue("Type", structure.CommonName("Page"));
+        if (kid->Has("Kids")) kid->RemoveKey("Kids");
+        if (!mediaBox) {
+            kid->SetValue("MediaBox", structure.NewArray({0, 0, defaultWidth, defaultHeight}));
+        }
+        leaves_.push_back({kid, frame.node});
     }
 }
 

@@ -307,7 +307,11 @@ TPDFObject* Parser::ParseArray(int depth) {
     while (TPDFObject* item = ParseValue(depth + 1)) array->Append(item);
     if (tooDeep_) return nullptr;
     SkipWhitespace();
-    if (position_ < text_.size() && text_[position_] == ']') ++position_;
+    if (position_ < text_.size() && text_[position_] == ']') {
+        ++position_;
+    } else {
+        damaged_ = true;
+    }
     return array;
 }
 
@@ -320,21 +324,30 @@ TPDFObject* Parser::ParseDictionary(int depth) {
     TPDFDictionary* dictionary = structure_.NewDictionary();
     for (;;) {
         SkipWhitespace();
-        if (position_ >= text_.size()) break;
+        if (position_ >= text_.size()) {
+            damaged_ = true;
+            break;
+        }
         if (text_[position_] == '>') {
-            position_ += (position_ + 1 < text_.size() && text_[position_ + 1] == '>') ? 2 : 1;
+            const bool whole = position_ + 1 < text_.size() && text_[position_ + 1] == '>';
+            if (!whole) damaged_ = true;
+            position_ += whole ? 2 : 1;
             break;
         }
         if (text_[position_] != '/') {
             // A stray token between entries is dropped; a byte that starts none ends the
             // dictionary.
+            damaged_ = true;
             if (!ParseValue(depth + 1)) break;
             continue;
         }
         std::string key = ReadName();
         TPDFObject* value = ParseValue(depth + 1);
         if (tooDeep_) return nullptr;
-        if (!value) continue;
+        if (!value) {
+            damaged_ = true;
+            continue;
+        }
         dictionary->SetEntry(structure_.CommonName(key), value);
     }
     if (tooDeep_) return nullptr;

@@ -17,6 +17,9 @@ class Parser {
     // One object, or nullptr when the text holds none here or nests too deeply.
     TPDFObject* ParseObject();
     std::size_t position() const { return position_; }
+    // True once anything was read past damage: a missing "]" or ">>", a stray token, a key
+    // without a value. Such text must not be copied as it is.
+    bool damaged() const { return damaged_; }
 
     // Skips white space and comments.
     void SkipWhitespace();
@@ -42,6 +45,7 @@ class Parser {
     std::string_view text_;
     std::size_t position_;
     bool tooDeep_ = false;
+    bool damaged_ = false;
 };
 
 }  // namespace pdf

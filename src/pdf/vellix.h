@@ -49,8 +49,10 @@ class TVellix {
 
     // ---- loading results and security (standard handler, RC4 40 and 128 bits) ----
     // Why the last load failed: 0 loaded, 1 cannot load, 2 password not accepted, 3 encrypted
-    // with a handler this engine cannot decrypt.
+    // with a handler this engine cannot decrypt, 4 not enough memory.
     int LastLoadResult() const { return lastLoadResult_; }
+    // What the last load found wrong or worked around, and where; one line each.
+    std::vector<std::string> LastLoadNotes() const;
     // Eight flags (1 allows) in the order print, copy, change, annotate, fill forms,
     // accessibility, assemble, high-quality print, with a check byte.
     static int Permissions(int print, int copy, int change, int annotate, int fillForms,
@@ -183,6 +185,7 @@ class TVellix {
     std::string lastSaveError_;
     int lastError_ = kNoError;
     int lastLoadResult_ = 0;  // loading results and security
+    LoadNotes lastLoadNotes_;
     std::string temporaryFolder_;
 };
 

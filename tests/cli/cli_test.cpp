@@ -167,6 +167,22 @@ TEST_F(Cli, InsertsIntoAnExistingPdfAndReplacesItAtomically) {
     EXPECT_EQ(missing.status, 3);
 }
 
+TEST_F(Cli, APdfThatCannotBeReadSaysWhy) {
+    Image("a.png", "-size 20x20 xc:red");
+    const std::string a = "'" + folder + "/a.png'";
+    ASSERT_EQ(::Cli("-o '" + folder + "/base.pdf' " + a).status, 0);
+    std::string file = test::ReadFile(folder + "/base.pdf");
+    // The older section a "Prev" names lies beyond the end of the file.
+    file.insert(file.rfind("trailer\n<<") + 10, "\n/Prev 99999999");
+    test::WriteFile(folder + "/damaged.pdf", file);
+    const test::ToolResult run =
+        ::Cli("--insert '" + folder + "/damaged.pdf' -o '" + folder + "/x.pdf' " + a);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.output.find("cannot be read as a PDF"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("at offset 99999999"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/x.pdf"));
+}
+
 TEST_F(Cli, PasswordsComeFromFilesOnly) {
     Image("a.png", "-size 20x20 xc:red");
     test::WriteFile(folder + "/open.txt", "s3cret\n");

@@ -170,10 +170,16 @@ const EdgeCase kEdgeCases[] = {
          return f;
      },
      true},
-    {"truncated",
+    {"truncated_objects_found_by_their_headers",
      [] {
          const std::string f = Minimal();
-         return f.substr(0, f.size() / 2);
+         return f.substr(0, f.find("4 0 obj"));
+     },
+     true},
+    {"truncated_before_any_page",
+     [] {
+         const std::string f = Minimal();
+         return f.substr(0, f.find("3 0 obj"));
      },
      false},
     {"no_header", [] { return Minimal().substr(9); }, false},
@@ -188,10 +194,21 @@ const EdgeCase kEdgeCases[] = {
      false},
     {"root_without_pages", [] { return BuildPdf({"<< /Type /Catalog >>"}, "/Root 1 0 R"); }, false},
     {"no_root", [] { return BuildPdf(MinimalObjects(), ""); }, false},
-    {"wrong_offsets_are_dropped",
+    {"wrong_offset_found_by_its_header",
      [] {
          std::string f = Minimal();
-         // Object 3 (the only page) now points at object 2's header: no page remains.
+         // Object 3 (the only page) now points at object 2's header; its own header is found.
+         const std::size_t xref = f.rfind("xref\n0 5");
+         f.replace(xref + 9 + 20 * 3, 10, f.substr(xref + 9 + 20 * 2, 10));
+         return f;
+     },
+     true},
+    {"offset_names_a_missing_header",
+     [] {
+         std::string f = Minimal();
+         // Object 3 (the only page) points at object 2 and has no header of its own.
+         const std::size_t header = f.find("3 0 obj");
+         f.replace(header, 7, "3 0 xyz");
          const std::size_t xref = f.rfind("xref\n0 5");
          f.replace(xref + 9 + 20 * 3, 10, f.substr(xref + 9 + 20 * 2, 10));
          return f;
@@ -235,19 +252,24 @@ TEST(Loader, VersionAndPageOneStreamComeWithTheLoad) {
     EXPECT_NE(saved.find("5 0 obj\n<< /Title (Untouched) >>\nendobj\n"), std::string::npos);
 }
 
-TEST(Loader, AFreeEntryInAnUpdateKeepsTheOlderObject) {
-    std::string f = Minimal();
+TEST(Loader, AnObjectFreedByAnUpdateStaysDeleted) {
+    auto objects = MinimalObjects();
+    objects.push_back("<< /Title (Redacted paragraph) >>");
+    std::string f = BuildPdf(objects, "/Root 1 0 R /Info 5 0 R");
     const std::string previous = f.substr(f.rfind("startxref") + 10);
     const std::size_t xref = f.size();
-    f += "xref\n0 1\n0000000000 65535 f \n4 1\n0000000000 00001 f \ntrailer\n<< /Size 5 /Root 1 "
+    f += "xref\n0 1\n0000000000 65535 f \n5 1\n0000000000 00001 f \ntrailer\n<< /Size 6 /Root 1 "
          "0 R /Prev " +
          previous.substr(0, previous.find('\n')) + " >>\nstartxref\n" + std::to_string(xref) +
          "\n%%EOF\n";
     TPDFDocument document;
     ASSERT_EQ(document.LoadFromBytes(f), LoadStatus::kLoaded);
-    TPDFStream* content = AsStream(document.Resolve(4, 0));
-    ASSERT_NE(content, nullptr);
-    EXPECT_EQ(content->data(), "0 0 1 rg 10 10 100 100 re f");
+    EXPECT_EQ(document.Resolve(5, 0), nullptr);
+    const std::string saved = document.SaveToString().value_or("");
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved.find("Redacted"), std::string::npos) << "what the author removed comes back";
+    EXPECT_EQ(saved.find("5 0 obj"), std::string::npos);
+    EXPECT_GT(document.HighestNumber(), 5) << "the freed number is not handed out again";
 }
 
 TEST(Loader, ObjectStreamsAreReadAndWrittenAsOrdinaryObjects) {
@@ -354,8 +376,7 @@ struct HostileCase {
     int loadResult;  // expected LastLoadResult
     bool saves;      // whether a loaded file saves
     int pages;       // pages of a loaded file
-    // Whether the output must pass qpdf: damage the engine keeps as it was (a loop in "Kids",
-    // nesting deeper than any reader takes) stays in the copy.
+    // Whether the output must pass qpdf.
     bool clean = true;
 };
 
@@ -368,7 +389,14 @@ const HostileCase kHostile[] = {
                            " >>");
          return BuildPdf(objects, "/Root 1 0 R /Info 5 0 R");
      },
-     0, true, 1, false},
+     0, true, 1},
+    {"damaged_dictionary_in_an_untouched_object",
+     [] {
+         auto objects = MinimalObjects();
+         objects.push_back("<< /Title (x) /Bad [1 2 /Stray >>");
+         return BuildPdf(objects, "/Root 1 0 R /Info 5 0 R");
+     },
+     0, true, 1},
     {"kids_loop",
      [] {
          auto objects = MinimalObjects();
@@ -376,14 +404,14 @@ const HostileCase kHostile[] = {
          objects.push_back("<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 3 0 R 2 0 R] /Count 1 >>");
          return BuildPdf(objects, "/Root 1 0 R");
      },
-     0, true, 1, false},
+     0, true, 1},
     {"kids_point_back_at_root",
      [] {
          auto objects = MinimalObjects();
          objects[1] = "<< /Type /Pages /Kids [3 0 R 2 0 R 1 0 R] /Count 3 >>";
          return BuildPdf(objects, "/Root 1 0 R");
      },
-     0, true, 1, false},
+     0, true, 1},
     {"parent_loop", [] { return WithPage("/Parent 3 0 R"); }, 0, true, 1},
     {"count_2_31_minus_1",
      [] {
@@ -393,9 +421,9 @@ const HostileCase kHostile[] = {
      },
      0, true, 1},
     {"w_all_zero", [] { return BuildXrefStreamPdf(PlainMinimal(), {}, "/Root 1 0 R", "[0 0 0]"); },
-     1, false, 0},
+     0, true, 1},
     {"w_wider_than_8",
-     [] { return BuildXrefStreamPdf(PlainMinimal(), {}, "/Root 1 0 R", "[1 9 2]"); }, 1, false, 0},
+     [] { return BuildXrefStreamPdf(PlainMinimal(), {}, "/Root 1 0 R", "[1 9 2]"); }, 0, true, 1},
     {"xref_stream_size_huge",
      [] {
          std::string f = BuildXrefStreamPdf(PlainMinimal(), {}, "/Root 1 0 R");
@@ -412,7 +440,7 @@ const HostileCase kHostile[] = {
          const std::size_t at = f.rfind("xref\n0 5");
          return f.replace(at, 8, "xref\n0 99999999");
      },
-     1, false, 0},
+     0, true, 1},
     {"self_referencing_length",
      [] {
          auto objects = MinimalObjects();
@@ -436,21 +464,21 @@ const HostileCase kHostile[] = {
                                    "\nendstream");
          return BuildXrefStreamPdf(plain, {{6, 5, 0}}, "/Root 1 0 R /Info 6 0 R");
      },
-     0, false, 1},
+     0, true, 1},
     {"nested_object_streams",
      [] {
          auto plain = PlainMinimal();
          plain.emplace_back(5, ObjectStreamBody({{7, ObjectStreamBody({{6, "<< >>"}})}}));
          return BuildXrefStreamPdf(plain, {{7, 5, 0}, {6, 7, 0}}, "/Root 1 0 R /Info 6 0 R");
      },
-     0, false, 1},
+     0, true, 1},
     {"object_stream_index_lies",
      [] {
          auto plain = PlainMinimal();
          plain.emplace_back(5, ObjectStreamBody({{9, "<< /Title (x) >>"}}));
          return BuildXrefStreamPdf(plain, {{6, 5, 0}}, "/Root 1 0 R /Info 6 0 R");
      },
-     0, false, 1},
+     0, true, 1},
     {"object_number_2_31_minus_1", WithHugeObjectNumber, 0, true, 1},
 };
 
@@ -465,8 +493,7 @@ TEST_P(HostileFiles, LoadOrFailWithoutHarm) {
     if (!loaded) return;
     EXPECT_EQ(engine.PageCount(), c.pages);
     const std::string saved = engine.SaveToString();
-    EXPECT_EQ(!saved.empty(), c.saves)
-        << "an object that cannot be read makes the save fail instead of becoming null";
+    EXPECT_EQ(!saved.empty(), c.saves) << "an object that cannot be read becomes null";
     if (saved.empty()) {
         EXPECT_EQ(engine.LastErrorCode(), TVellix::kSaveProducedNothing);
         return;

@@ -116,7 +116,11 @@ bool TfrmAppendPdf::TryOpen(const QString& path) {
             return false;
         }
         if (result != TVXPlugin::PasswordNotAccepted) {
-            dialogs_.showMessage(this, title, LanguageText(34, {path}), TMessageIcon::Information);
+            // What the loader found goes under the message, so the user can tell why.
+            QString message = LanguageText(34, {path});
+            for (const std::string& note : engine.LastLoadNotes())
+                message += QStringLiteral("\n") + QString::fromStdString(note);
+            dialogs_.showMessage(this, title, message, TMessageIcon::Information);
             return false;
         }
         const std::optional<QString> typed = dialogs_.askPassword(this, title, LanguageString(67));

@@ -455,6 +455,36 @@ class BuildCommandsTest : public QObject {
         QVERIFY(s.window->buildCommands().lastOutput().isEmpty());
     }
 
+    void aPdfThatCannotBeReadSaysWhy() {
+        Session s;
+        s.open();
+        s.addImages(1);
+        s.dialogs.saveFiles = {s.out(QStringLiteral("base.pdf"))};
+        s.trigger("actBuildPdf");
+        QFile base(s.out(QStringLiteral("base.pdf")));
+        QVERIFY(base.open(QIODevice::ReadOnly));
+        QByteArray bytes = base.readAll();
+        base.close();
+        // The older section a "Prev" names lies beyond the end of the file.
+        bytes.insert(bytes.lastIndexOf("trailer\n<<") + 10, "\n/Prev 99999999");
+        const QString damaged = s.out(QStringLiteral("damaged.pdf"));
+        QFile out(damaged);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        out.close();
+
+        s.dialogs.messages.clear();
+        s.dialogs.openFiles = {{damaged}};
+        s.dialogs.onDialog = [&](QDialog& dialog) {
+            QVERIFY(test::Click(dialog, "btnBrowse"));
+            dialog.reject();
+        };
+        s.trigger("actBuildInsertPdf");
+        QVERIFY(!s.dialogs.messages.isEmpty());
+        const QString text = s.dialogs.messages[0].text;
+        QVERIFY2(text.startsWith(LanguageText(34, {damaged})), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("at offset 99999999")), qPrintable(text));
+    }
+
     void insertSaveAsAndAbandonedAppend() {
         Session s;
         s.open();
