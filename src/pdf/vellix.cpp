@@ -59,6 +59,7 @@ TPDFDocument* TVellix::NewDocument() {
         selected_ = documents_.back().get();
         selected_->pageTree().SelectPage(1);
         selectedImage_ = nullptr;
+        selectedFont_ = nullptr;
         return selected_;
     });
 }
@@ -77,6 +78,7 @@ int TVellix::SelectDocument(TPDFDocument* handle) {
         if (document.get() == handle) {
             selected_ = handle;
             selectedImage_ = handle->images.empty() ? nullptr : handle->images.front().get();
+            selectedFont_ = handle->fonts.empty() ? nullptr : handle->fonts.front().get();
             return 1;
         }
     }
@@ -159,7 +161,9 @@ int TVellix::SelectedPage() {
 
 int TVellix::SelectPage(int page) {
     return Safely(0, [&] {
+        const double size = painter().fontSize;
         pages().SelectPage(page);
+        ReapplyFont(size);
         return pages().selectedPageNumber() == page ? 1 : 0;
     });
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pdf/document.h"
+#include "pdf/font/font.h"
 #include "pdf/image_resource.h"
 #include "pdf/page_tree.h"
 
@@ -152,6 +153,24 @@ class TVellix {
     int SetImageMaskFromImage(TPDFImage* mask);
     int SetImageOptional(TPDFObject* optionalContentGroup);
 
+    // Fonts: a handle is the font itself, valid while its document is open. Adding a font
+    // selects it.
+    TPDFFont* AddStandardFont(int index);
+    int SelectFont(TPDFFont* font);
+    TPDFFont* SelectedFont() const { return selectedFont_; }
+
+    // Text: callers pass UTF-8; it is mapped to the selected font's codes and characters the
+    // font cannot show are dropped.
+    int SetTextSize(double size);
+    double GetTextSize();
+    int SetTextColor(double r, double g, double b);
+    int SetTextHighlight(int mode);
+    int SetTextHighlightColor(double r, double g, double b);
+    double GetTextWidth(const std::string& text);
+    double GetTextHeight();
+    int DrawText(double left, double top, const std::string& text);
+    int DrawRotatedText(double left, double top, double angle, const std::string& text);
+
     // The engine objects behind the selection, for the other engine parts.
     TPDFDocument& document() { return *selected_; }
     TPDFPageTree& pages() { return selected_->pageTree(); }
@@ -173,10 +192,16 @@ class TVellix {
     std::string GetInformationEntry(const std::string& key);
 
     bool OwnsImage(const TPDFImage* image) const;
+    bool OwnsFont(const TPDFFont* font) const;
+    // Adds Helvetica when the document has no font yet; false when there is still none.
+    bool EnsureFont();
+    // Selects the selected font again on the current page and layer, at `size` when above 0.
+    void ReapplyFont(double size);
 
     std::vector<std::unique_ptr<TPDFDocument>> documents_;
     TPDFDocument* selected_ = nullptr;
     TPDFImage* selectedImage_ = nullptr;
+    TPDFFont* selectedFont_ = nullptr;
     std::string lastImageError_;
     int lastError_ = kNoError;
     int lastLoadResult_ = 0;  // loading results and security
