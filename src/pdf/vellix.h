@@ -156,6 +156,16 @@ class TVellix {
     // Fonts: a handle is the font itself, valid while its document is open. Adding a font
     // selects it.
     TPDFFont* AddStandardFont(int index);
+    // An installed face found by family name (UTF-8), with the decorations " [Bold]",
+    // " [Italic]", " [BoldItalic]" and "{code page}"; `embed` 0 names it, 1 and 2 embed it.
+    // An unknown family falls back to the closest installed one (TPDFFont::family says which).
+    TPDFFont* AddTrueTypeFont(const std::string& faceName, int embed);
+    // A Type 3 font of the face's outlines for the distinct characters of `characters` (UTF-8);
+    // `charset` 1..19 picks the Windows character set the face should cover.
+    TPDFFont* AddSubsettedFont(const std::string& faceName, int charset,
+                               const std::string& characters);
+    // Why the last font could not be added ("" after a success).
+    const std::string& lastFontError() const { return lastFontError_; }
     int SelectFont(TPDFFont* font);
     TPDFFont* SelectedFont() const { return selectedFont_; }
 
@@ -202,6 +212,7 @@ class TVellix {
     TPDFDocument* selected_ = nullptr;
     TPDFImage* selectedImage_ = nullptr;
     TPDFFont* selectedFont_ = nullptr;
+    std::string lastFontError_;
     std::string lastImageError_;
     int lastError_ = kNoError;
     int lastLoadResult_ = 0;  // loading results and security

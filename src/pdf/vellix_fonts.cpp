@@ -3,6 +3,8 @@
 
 #include "pdf/facade_guard.h"
 #include "pdf/font/standard_fonts.h"
+#include "pdf/font/truetype_font.h"
+#include "pdf/font/unicode_text.h"
 #include "pdf/objects.h"
 #include "pdf/text_writer.h"
 #include "pdf/vellix.h"
@@ -20,6 +22,40 @@ TPDFFont* TVellix::AddStandardFont(int index) {
         TPDFFont* font = pdf::AddStandardFont(*selected_, index);
         if (font) SelectFont(font);
         return font;
+    });
+}
+
+TPDFFont* TVellix::AddTrueTypeFont(const std::string& faceName, int embed) {
+    return Safely<TPDFFont*>(nullptr, [&]() -> TPDFFont* {
+        OpenedFace opened = OpenNamedFace(faceName);
+        lastFontError_ = opened.error;
+        if (!opened.face) return nullptr;
+        AddFontResult added =
+            pdf::AddTrueTypeFont(*selected_, *opened.face, opened.name, opened.family, embed);
+        lastFontError_ = added.error;
+        if (added.font) SelectFont(added.font);
+        return added.font;
+    });
+}
+
+TPDFFont* TVellix::AddSubsettedFont(const std::string& faceName, int charset,
+                                    const std::string& characters) {
+    const int windowsCharset = CharsetOfArgument(charset);
+    if (windowsCharset < 0) {
+        lastFontError_ = "the character set must be 1 to 19";
+        return nullptr;
+    }
+    return Safely<TPDFFont*>(nullptr, [&]() -> TPDFFont* {
+        OpenedFace opened = OpenNamedFace(faceName, windowsCharset);
+        lastFontError_ = opened.error;
+        if (!opened.face) return nullptr;
+        AddFontResult added =
+            AddSubsetFont(*selected_, *opened.face, DecodeUtf8Lenient(characters));
+        lastFontError_ = added.error;
+        if (!added.font) return nullptr;
+        added.font->family = opened.family;
+        SelectFont(added.font);
+        return added.font;
     });
 }
 
