@@ -542,6 +542,7 @@ int TVellix::SetLineDash(double dash, double gap) {
 
 int TVellix::DrawLine(double x1, double y1, double x2, double y2) {
     return Safely(0, [&] {
+        if (!pages().editable()) return 0;  // never over a layer that could not be read
         const double ax = ToPointsX(x1), ay = ToPointsY(y1), bx = ToPointsX(x2), by = ToPointsY(y2);
         if (!Finite({ax, ay, bx, by})) return 0;
         painter().DrawLine(ax, ay, bx, by);
@@ -551,6 +552,7 @@ int TVellix::DrawLine(double x1, double y1, double x2, double y2) {
 
 int TVellix::DrawBox(double left, double top, double width, double height, int options) {
     return Safely(0, [&] {
+        if (!pages().editable()) return 0;  // never over a layer that could not be read
         const double x = ToPointsX(left), y = ToPointsY(top);
         const double w = ToPointsLength(width), h = ToPointsLength(height);
         if (!Finite({x, y, w, h})) return 0;
@@ -562,6 +564,7 @@ int TVellix::DrawBox(double left, double top, double width, double height, int o
 int TVellix::DrawRoundedBox(double left, double top, double width, double height, double radius,
                             int options) {
     return Safely(0, [&] {
+        if (!pages().editable()) return 0;  // never over a layer that could not be read
         const double x = ToPointsX(left), y = ToPointsY(top);
         const double w = ToPointsLength(width), h = ToPointsLength(height),
                      r = ToPointsLength(radius);
@@ -573,6 +576,7 @@ int TVellix::DrawRoundedBox(double left, double top, double width, double height
 
 int TVellix::DrawEllipse(double x, double y, double width, double height, int options) {
     return Safely(0, [&] {
+        if (!pages().editable()) return 0;  // never over a layer that could not be read
         const double cx = ToPointsX(x), cy = ToPointsY(y);
         const double w = ToPointsLength(width), h = ToPointsLength(height);
         if (!Finite({cx, cy, w, h})) return 0;

@@ -181,6 +181,22 @@ class TVellix {
     int DrawText(double left, double top, const std::string& text);
     int DrawRotatedText(double left, double top, double angle, const std::string& text);
 
+    // Layers: the selected page's content streams, numbered from 1 in "Contents" order.
+    int WrapPageContent();
+    int NewLayer();
+    int SelectLayer(int layer);
+    int MoveLayer(int from, int to);
+    int EncapsulateLayer();
+    int LayerCount();
+    int CurrentLayer();
+    // 1 when the current layer's content could be read; drawing into another one is refused.
+    int EditableLayer();
+    // Optional content: a group handle is the group's reference.
+    int SetLayerOptional(TPDFObject* group);
+    TPDFIndRef* NewOptionalContentGroup(const std::string& name);
+    int SetOptionalContentGroupVisible(TPDFObject* group, int visible);
+    int SetOptionalContentGroupPrintVisible(TPDFObject* group, int printable);
+
     // The engine objects behind the selection, for the other engine parts.
     TPDFDocument& document() { return *selected_; }
     TPDFPageTree& pages() { return selected_->pageTree(); }
@@ -207,6 +223,11 @@ class TVellix {
     bool EnsureFont();
     // Selects the selected font again on the current page and layer, at `size` when above 0.
     void ReapplyFont(double size);
+    // The current layer's content `before` + content + `after`, stored and loaded with every
+    // writer state pending; false when the layer cannot be edited.
+    bool WrapLayer(const std::string& before, const std::string& after);
+    // The group behind a handle of the selected document, nullptr for anything else.
+    TPDFIndRef* GroupReference(TPDFObject* group) const;
 
     std::vector<std::unique_ptr<TPDFDocument>> documents_;
     TPDFDocument* selected_ = nullptr;

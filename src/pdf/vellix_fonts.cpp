@@ -72,7 +72,10 @@ int TVellix::SelectFont(TPDFFont* font) {
 
 bool TVellix::EnsureFont() {
     if (selected_->fonts.empty()) AddStandardFont(4);
-    return selectedFont_ && OwnsFont(selectedFont_);
+    if (!selectedFont_ || !OwnsFont(selectedFont_)) return false;
+    // A new page or layer forgot the font: select it again, which registers it there.
+    if (painter().font.line.empty()) SelectFont(selectedFont_);
+    return true;
 }
 
 void TVellix::ReapplyFont(double size) {

@@ -147,6 +147,29 @@ TEST(TrueTypeFonts, NamedFontDictionaryAndDescriptor) {
     EXPECT_FALSE(engine.lastFontError().empty());
 }
 
+TEST(TrueTypeFonts, KerningPairsWithInvertedSign) {
+    TVellix engine;
+    TPDFFont* font = engine.AddTrueTypeFont("Liberation Sans", 0);
+    ASSERT_NE(font, nullptr) << engine.lastFontError();
+    const test::ToolResult run = test::RunTool(
+        "/usr/bin/python3 -c \"import sys; from fontTools.ttLib import TTFont; f = "
+        "TTFont(sys.argv[1]); "
+        "c = f.getBestCmap(); t = f['kern'].kernTables[0].kernTable; "
+        "print(t.get((c[ord('A')], c[ord('V')]), 0) * 1000 / f['head'].unitsPerEm)\" '" +
+        FontFile("Liberation Sans") + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const double expected = -std::stod(run.output);
+    ASSERT_NE(expected, 0);
+    bool found = false;
+    for (auto [pair, amount] : font->kerning) {
+        if (pair == 'A' * 65536u + 'V') {
+            EXPECT_NEAR(amount, expected, 0.5);
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
 TEST(TrueTypeFonts, UnknownFamilyFallsBackAndSaysWhich) {
     TVellix engine;
     TPDFFont* font = engine.AddTrueTypeFont("No Such Family Qx [Bold]", 0);
