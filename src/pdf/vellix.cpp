@@ -204,7 +204,9 @@ int TVellix::DeletePages(int first, int count) {
         if (first == 1 && count == n) --count;
         if (count == 0) return 0;
         if (!tree.DeletePages(first, count)) return 0;
+        const double size = painter().fontSize;
         tree.SelectPage(1);
+        ReapplyFont(size);
         return tree.PageCount() == n - count ? tree.PageCount() : 0;
     });
 }

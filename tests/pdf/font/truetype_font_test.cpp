@@ -245,6 +245,30 @@ TEST(SubsetFonts, ToUnicodeMapAndGlyphProcedures) {
     EXPECT_NE(o.find("h\nf\n"), std::string::npos);
 }
 
+// Faces with cubic (CFF) outlines subset as well; their curves are taken as they are.
+TEST(SubsetFonts, CubicOutlinesOfOpenTypeFaces) {
+    std::string error;
+    const std::string path = FontFile("Nimbus Sans:fontformat=CFF");
+    ASSERT_NE(path.find(".otf"), std::string::npos) << path;
+    ReadFileResult file = ReadWholeFile(path);
+    ASSERT_TRUE(file.ok);
+    std::unique_ptr<FontFace> face = FontFace::Open(file.bytes, 0, error);
+    ASSERT_NE(face, nullptr) << error;
+    EXPECT_FALSE(face->embeddable()) << "no TrueType outlines to embed";
+    TPDFDocument document;
+    document.NewDocumentTemplate();
+    AddFontResult added = AddSubsetFont(document, *face, {U'o', U'H'});
+    ASSERT_NE(added.font, nullptr) << added.error;
+    EXPECT_EQ(added.font->Width('H'), 722) << "the metrics of the standard Helvetica";
+    TPDFStream* o =
+        AsStream(added.font->dictionary->GetDictionary("CharProcs")->GetValue("AP006F"));
+    ASSERT_NE(o, nullptr);
+    const std::string procedure = o->DecodedData().value_or("");
+    EXPECT_NE(procedure.find(" c\n"), std::string::npos) << procedure;
+    EXPECT_EQ(AddTrueTypeFont(document, *face, FaceName{"Nimbus Sans"}, "Nimbus Sans", 1).font,
+              nullptr);
+}
+
 // A glyph whose outline cannot be read becomes an empty glyph of its advance width.
 TEST(SubsetFonts, UnreadableOutlineGivesAnEmptyGlyph) {
     const std::string folder = test::TempFolder("subset-damaged");
