@@ -180,6 +180,8 @@ class TVellix {
     double GetTextHeight();
     int DrawText(double left, double top, const std::string& text);
     int DrawRotatedText(double left, double top, double angle, const std::string& text);
+    // How many characters of the last measured or drawn text the font could not show.
+    int LastDroppedCharacters() const { return lastDropped_; }
 
     // Layers: the selected page's content streams, numbered from 1 in "Contents" order.
     int WrapPageContent();
@@ -234,6 +236,7 @@ class TVellix {
     TPDFImage* selectedImage_ = nullptr;
     TPDFFont* selectedFont_ = nullptr;
     std::string lastFontError_;
+    int lastDropped_ = 0;
     std::string lastImageError_;
     int lastError_ = kNoError;
     int lastLoadResult_ = 0;  // loading results and security

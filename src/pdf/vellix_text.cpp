@@ -54,7 +54,8 @@ int TVellix::SetTextHighlightColor(double r, double g, double b) {
 double TVellix::GetTextWidth(const std::string& text) {
     return Safely(0.0, [&] {
         if (!EnsureFont()) return 0.0;
-        const double points = TextWidth(painter(), *selectedFont_, selectedFont_->FromUtf8(text));
+        const double points =
+            TextWidth(painter(), *selectedFont_, selectedFont_->FromUtf8(text, &lastDropped_));
         return points * selected_->scale;
     });
 }
@@ -67,12 +68,13 @@ double TVellix::GetTextHeight() {
 }
 
 int TVellix::DrawText(double left, double top, const std::string& text) {
+    lastDropped_ = 0;
     if (text.empty()) return 1;
     return Safely(0, [&] {
         if (!EnsureFont() || !pages().editable()) return 0;
         const double x = ToPointsX(left), y = ToPointsY(top);
         if (!Finite({x, y})) return 0;
-        DrawTextLine(painter(), *selectedFont_, x, y, selectedFont_->FromUtf8(text));
+        DrawTextLine(painter(), *selectedFont_, x, y, selectedFont_->FromUtf8(text, &lastDropped_));
         pages().StoreContent();
         return 1;
     });
@@ -84,7 +86,8 @@ int TVellix::DrawRotatedText(double left, double top, double angle, const std::s
         if (!EnsureFont() || !pages().editable()) return 0;
         const double x = ToPointsX(left), y = ToPointsY(top);
         if (!Finite({x, y})) return 0;
-        DrawRotatedTextLine(painter(), *selectedFont_, x, y, angle, selectedFont_->FromUtf8(text));
+        DrawRotatedTextLine(painter(), *selectedFont_, x, y, angle,
+                            selectedFont_->FromUtf8(text, &lastDropped_));
         pages().StoreContent();
         return 1;
     });

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "pdf/objects.h"
 #include "pdf/vellix.h"
 #include "test_gray_page.h"
 #include "test_tools.h"
@@ -49,14 +50,15 @@ TEST(Text, EscapesAndDropsWhatTheFontCannotShow) {
     struct Case {
         const char* utf8;
         const char* literal;
+        int dropped;
     };
     const Case cases[] = {
-        {"a(b)c\\d", "(a\\(b\\)c\\\\d)Tj"},
-        {"tab\there", "(tabhere)Tj"},            // no width: dropped
-        {"\xc2\x81x", "(x)Tj"},                  // U+0081 is not in Windows-1252
-        {"\xe2\x82\xac 5", "(\x80 5)Tj"},        // the euro sign is byte 0x80
-        {"\xc3\xa9t\xc3\xa9", "(\xe9t\xe9)Tj"},  // é
-        {"\xd0\x96z", "(z)Tj"},                  // Cyrillic has no code here
+        {"a(b)c\\d", "(a\\(b\\)c\\\\d)Tj", 0},
+        {"tab\there", "(tabhere)Tj", 1},            // no width
+        {"\xc2\x81x", "(x)Tj", 1},                  // U+0081 is not in Windows-1252
+        {"\xe2\x82\xac 5", "(\x80 5)Tj", 0},        // the euro sign is byte 0x80
+        {"\xc3\xa9t\xc3\xa9", "(\xe9t\xe9)Tj", 0},  // é
+        {"\xd0\x96z", "(z)Tj", 1},                  // Cyrillic has no code here
     };
     for (const Case& c : cases) {
         TVellix engine;
@@ -64,6 +66,7 @@ TEST(Text, EscapesAndDropsWhatTheFontCannotShow) {
         EXPECT_NE(Content(engine).find(std::string(c.literal) + "\nET\n"), std::string::npos)
             << c.utf8 << "\n"
             << Content(engine);
+        EXPECT_EQ(engine.LastDroppedCharacters(), c.dropped) << c.utf8;
     }
 }
 
@@ -128,6 +131,37 @@ TEST(Text, HighlightBoxComesFirstInItsOwnColour) {
     EXPECT_NE(content.find("0 0 1 rg\n0 40 10 10 re\nf\n"), std::string::npos)
         << "the next shape uses the previous fill colour\n"
         << content;
+}
+
+TEST(Text, SelectingAPageKeepsTheFontAndSize) {
+    TVellix engine;
+    engine.NewPage();
+    TPDFFont* times = engine.AddStandardFont(8);
+    engine.SetTextSize(20);
+    ASSERT_EQ(engine.SelectPage(2), 1);
+    EXPECT_EQ(engine.GetTextSize(), 20);
+    ASSERT_EQ(engine.DrawText(10, 10, "two"), 1);
+    EXPECT_NE(Content(engine).find("/" + times->resourceName + " 20 Tf\n"), std::string::npos);
+    TPDFDictionary* fonts = engine.pages().PageResources()->GetDictionary("Font");
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_NE(fonts->GetValue(times->resourceName, false), nullptr) << "registered on page 2";
+    ASSERT_EQ(engine.DeletePages(1, 1), 1);
+    ASSERT_EQ(engine.DrawText(10, 10, "again"), 1);
+    EXPECT_NE(Content(engine).find("/" + times->resourceName + " 20 Tf\n"), std::string::npos);
+}
+
+TEST(Text, RoundedHighlightTurnsWithRotatedText) {
+    TVellix engine;
+    engine.SetTextHighlight(2);
+    ASSERT_EQ(engine.DrawRotatedText(50, 50, 90, "A"), 1);
+    const std::string content = Content(engine);
+    const std::size_t turn = content.find(" cm\n"), curve = content.find(" c\n"),
+                      text = content.find("(A)Tj");
+    ASSERT_NE(curve, std::string::npos) << content;
+    EXPECT_LT(turn, curve) << "the highlight is drawn inside the turned system";
+    EXPECT_LT(curve, text);
+    engine.SetTextHighlight(7);
+    EXPECT_EQ(engine.painter().highlightMode, 0);
 }
 
 TEST(TextCheckers, ReadersFindTheTextWhereItWasDrawn) {

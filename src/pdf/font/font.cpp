@@ -19,9 +19,10 @@ std::string TPDFFont::Encode(std::string_view bytes) const {
     return shown;
 }
 
-std::string TPDFFont::FromUtf8(std::string_view utf8) const {
+std::string TPDFFont::FromUtf8(std::string_view utf8, int* dropped) const {
     std::string bytes;
-    for (char32_t character : DecodeUtf8Lenient(utf8)) {
+    const std::vector<char32_t> characters = DecodeUtf8Lenient(utf8);
+    for (char32_t character : characters) {
         if (kind == FontKind::Subset) {
             auto found = subsetCodes.find(character);
             if (found != subsetCodes.end()) bytes += static_cast<char>(found->second);
@@ -29,7 +30,9 @@ std::string TPDFFont::FromUtf8(std::string_view utf8) const {
             bytes += static_cast<char>(*code);
         }
     }
-    return Encode(bytes);
+    std::string shown = Encode(bytes);
+    if (dropped) *dropped = static_cast<int>(characters.size() - shown.size());
+    return shown;
 }
 
 }  // namespace pdf

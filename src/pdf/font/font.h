@@ -35,13 +35,16 @@ class TPDFFont {
     // The code page caller text is mapped to (a subset maps through `subsetCodes` instead).
     int codePage = 1252;
     std::map<char32_t, std::uint8_t> subsetCodes;
+    // What went wrong while the font was made without refusing it (a glyph drawn empty).
+    std::vector<std::string> warnings;
 
     // The width of one code, 0 outside first..last.
     std::int32_t Width(std::uint8_t code) const;
     // The bytes the font can show: codes within first..last with a width above 0.
     std::string Encode(std::string_view bytes) const;
-    // UTF-8 caller text as this font's codes; characters the font cannot show are dropped.
-    std::string FromUtf8(std::string_view utf8) const;
+    // UTF-8 caller text as this font's codes; characters the font cannot show are dropped and
+    // counted in `dropped` when given.
+    std::string FromUtf8(std::string_view utf8, int* dropped = nullptr) const;
 };
 
 }  // namespace pdf

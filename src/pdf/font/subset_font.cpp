@@ -148,6 +148,9 @@ AddFontResult AddSubsetFont(TPDFDocument& document, const FontFace& face,
     TPDFDictionary* charProcs = s.NewDictionary();
     for (Glyph& glyph : glyphs) {
         const GlyphOutline outline = face.Outline(glyph.character);
+        if (!outline.readable)
+            font->warnings.push_back("the outline of " + glyph.name.substr(2).insert(0, "U+") +
+                                     " cannot be read; its glyph is drawn empty");
         glyph.advance = Rounded(outline.advance);
         DrawGlyph(glyph, outline);
         TPDFStream* procedure = s.NewStream();

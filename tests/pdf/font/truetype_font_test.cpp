@@ -300,6 +300,8 @@ print(font['hmtx'][font.getBestCmap()[ord('A')]][0] * 1000 // font['head'].units
     AddFontResult added = AddSubsetFont(document, *face, {U'B', U'A'});
     ASSERT_NE(added.font, nullptr) << added.error;
     EXPECT_NEAR(added.font->Width('A'), std::stoi(run.output), 1);
+    ASSERT_EQ(added.font->warnings.size(), 1u);
+    EXPECT_NE(added.font->warnings[0].find("U+0041"), std::string::npos) << added.font->warnings[0];
     TPDFStream* glyph =
         AsStream(added.font->dictionary->GetDictionary("CharProcs")->GetValue("AP0041"));
     ASSERT_NE(glyph, nullptr);
