@@ -56,6 +56,7 @@ void TPDFDocument::BindCallbacks() {
 void TPDFDocument::Reset() {
     pageTree_->SetRoot(nullptr);
     images.clear();
+    fonts.clear();
     table_.clear();
     byNumber_.clear();
     highest_ = 0;

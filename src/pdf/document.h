@@ -12,6 +12,7 @@
 
 #include "pdf/byte_sink.h"
 #include "pdf/data_source.h"
+#include "pdf/font/font.h"
 #include "pdf/loader_status.h"
 #include "pdf/structure.h"
 
@@ -125,6 +126,8 @@ class TPDFDocument {
     std::vector<std::unique_ptr<TPDFImage>> images;
     // Whether images added from now on have their samples Flate-compressed.
     bool compressImages = false;
+    // Font resources of this document, in the order they were added.
+    std::vector<std::unique_ptr<TPDFFont>> fonts;
     // The private scratch file large image data waits in until the document is written.
     SpillFile& spill();
 

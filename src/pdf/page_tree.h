@@ -70,6 +70,8 @@ class TPDFPageTree {
 
     int ContentStreamCount() const { return static_cast<int>(streams_.size()); }
     int currentStream() const { return current_; }
+    // Whether the current content stream could be loaded into the writer (it is stored into).
+    bool editable() const { return editable_; }
     bool SelectContentStream(int i);
     int NewContentStream();
     bool DeleteCurrentContentStream();

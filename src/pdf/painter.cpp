@@ -37,6 +37,8 @@ void TPDFPainter::Reset() {
     horizontalScalingValue = 100;
     riseValue = wordSpacing = charSpacing = 0;
     fontSize = 0;
+    highlightMode = 0;
+    textX = textY = 0;
     lineWidth = 1;
     lineCap = lineJoin = 0;
     text_.clear();
@@ -57,6 +59,19 @@ void TPDFPainter::LoadContent(std::string text) {
     if (text == " ") text.clear();
     text_ = std::move(text);
     dirty_ = false;
+}
+
+bool TPDFPainter::RemoveLastLine(std::string_view line) {
+    const std::size_t size = line.size() + 1;
+    if (text_.size() < size || text_.compare(text_.size() - size, line.size(), line) != 0 ||
+        text_.back() != '\n') {
+        return false;
+    }
+    // Only a whole line counts.
+    if (text_.size() > size && text_[text_.size() - size - 1] != '\n') return false;
+    text_.resize(text_.size() - size);
+    dirty_ = true;
+    return true;
 }
 
 std::string TPDFPainter::Content() const {

@@ -68,6 +68,13 @@ class TPDFPainter {
     StateLine highlightColor, textOutlineColor, horizontalScaling, rise, spacing, font, renderMode;
     double horizontalScalingValue = 100, riseValue = 0, wordSpacing = 0, charSpacing = 0;
     double fontSize = 0;
+    // Text state kept beside the lines: highlight mode (0 none, 1 box, 2 rounded box) and the
+    // end of the last drawn text.
+    int highlightMode = 0;
+    double textX = 0, textY = 0;
+
+    // Removes `line` and its line feed when the content ends with them.
+    bool RemoveLastLine(std::string_view line);
 
     // Writes the line when it is pending and clears the flag.
     void WritePending(StateLine& state);

@@ -60,6 +60,7 @@ TPDFDocument* TVellix::NewDocument() {
         selected_ = documents_.back().get();
         selected_->pageTree().SelectPage(1);
         selectedImage_ = nullptr;
+        selectedFont_ = nullptr;
         return selected_;
     });
 }
@@ -78,6 +79,7 @@ int TVellix::SelectDocument(TPDFDocument* handle) {
         if (document.get() == handle) {
             selected_ = handle;
             selectedImage_ = handle->images.empty() ? nullptr : handle->images.front().get();
+            selectedFont_ = handle->fonts.empty() ? nullptr : handle->fonts.front().get();
             return 1;
         }
     }
@@ -166,7 +168,9 @@ int TVellix::SelectedPage() {
 
 int TVellix::SelectPage(int page) {
     return Safely(0, [&] {
+        const double size = painter().fontSize;
         pages().SelectPage(page);
+        ReapplyFont(size);
         return pages().selectedPageNumber() == page ? 1 : 0;
     });
 }
@@ -207,7 +211,9 @@ int TVellix::DeletePages(int first, int count) {
         if (first == 1 && count == n) --count;
         if (count == 0) return 0;
         if (!tree.DeletePages(first, count)) return 0;
+        const double size = painter().fontSize;
         tree.SelectPage(1);
+        ReapplyFont(size);
         return tree.PageCount() == n - count ? tree.PageCount() : 0;
     });
 }
@@ -545,6 +551,7 @@ int TVellix::SetLineDash(double dash, double gap) {
 
 int TVellix::DrawLine(double x1, double y1, double x2, double y2) {
     return Safely(0, [&] {
+        if (!pages().editable()) return 0;  // never over a layer that could not be read
         const double ax = ToPointsX(x1), ay = ToPointsY(y1), bx = ToPointsX(x2), by = ToPointsY(y2);
         if (!Finite({ax, ay, bx, by})) return 0;
         painter().DrawLine(ax, ay, bx, by);
@@ -554,6 +561,7 @@ int TVellix::DrawLine(double x1, double y1, double x2, double y2) {
 
 int TVellix::DrawBox(double left, double top, double width, double height, int options) {
     return Safely(0, [&] {
+        if (!pages().editable()) return 0;  // never over a layer that could not be read
         const double x = ToPointsX(left), y = ToPointsY(top);
         const double w = ToPointsLength(width), h = ToPointsLength(height);
         if (!Finite({x, y, w, h})) return 0;
@@ -565,6 +573,7 @@ int TVellix::DrawBox(double left, double top, double width, double height, int o
 int TVellix::DrawRoundedBox(double left, double top, double width, double height, double radius,
                             int options) {
     return Safely(0, [&] {
+        if (!pages().editable()) return 0;  // never over a layer that could not be read
         const double x = ToPointsX(left), y = ToPointsY(top);
         const double w = ToPointsLength(width), h = ToPointsLength(height),
                      r = ToPointsLength(radius);
@@ -576,6 +585,7 @@ int TVellix::DrawRoundedBox(double left, double top, double width, double height
 
 int TVellix::DrawEllipse(double x, double y, double width, double height, int options) {
     return Safely(0, [&] {
+        if (!pages().editable()) return 0;  // never over a layer that could not be read
         const double cx = ToPointsX(x), cy = ToPointsY(y);
         const double w = ToPointsLength(width), h = ToPointsLength(height);
         if (!Finite({cx, cy, w, h})) return 0;

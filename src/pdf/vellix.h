@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pdf/document.h"
+#include "pdf/font/font.h"
 #include "pdf/image_resource.h"
 #include "pdf/page_tree.h"
 
@@ -156,6 +157,52 @@ class TVellix {
     int SetImageMaskFromImage(TPDFImage* mask);
     int SetImageOptional(TPDFObject* optionalContentGroup);
 
+    // Fonts: a handle is the font itself, valid while its document is open. Adding a font
+    // selects it.
+    TPDFFont* AddStandardFont(int index);
+    // An installed face found by family name (UTF-8), with the decorations " [Bold]",
+    // " [Italic]", " [BoldItalic]" and "{code page}"; `embed` 0 names it, 1 and 2 embed it.
+    // An unknown family falls back to the closest installed one (TPDFFont::family says which).
+    TPDFFont* AddTrueTypeFont(const std::string& faceName, int embed);
+    // A Type 3 font of the face's outlines for the distinct characters of `characters` (UTF-8);
+    // `charset` 1..19 picks the Windows character set the face should cover.
+    TPDFFont* AddSubsettedFont(const std::string& faceName, int charset,
+                               const std::string& characters);
+    // Why the last font could not be added ("" after a success).
+    const std::string& lastFontError() const { return lastFontError_; }
+    int SelectFont(TPDFFont* font);
+    TPDFFont* SelectedFont() const { return selectedFont_; }
+
+    // Text: callers pass UTF-8; it is mapped to the selected font's codes and characters the
+    // font cannot show are dropped.
+    int SetTextSize(double size);
+    double GetTextSize();
+    int SetTextColor(double r, double g, double b);
+    int SetTextHighlight(int mode);
+    int SetTextHighlightColor(double r, double g, double b);
+    double GetTextWidth(const std::string& text);
+    double GetTextHeight();
+    int DrawText(double left, double top, const std::string& text);
+    int DrawRotatedText(double left, double top, double angle, const std::string& text);
+    // How many characters of the last measured or drawn text the font could not show.
+    int LastDroppedCharacters() const { return lastDropped_; }
+
+    // Layers: the selected page's content streams, numbered from 1 in "Contents" order.
+    int WrapPageContent();
+    int NewLayer();
+    int SelectLayer(int layer);
+    int MoveLayer(int from, int to);
+    int EncapsulateLayer();
+    int LayerCount();
+    int CurrentLayer();
+    // 1 when the current layer's content could be read; drawing into another one is refused.
+    int EditableLayer();
+    // Optional content: a group handle is the group's reference.
+    int SetLayerOptional(TPDFObject* group);
+    TPDFIndRef* NewOptionalContentGroup(const std::string& name);
+    int SetOptionalContentGroupVisible(TPDFObject* group, int visible);
+    int SetOptionalContentGroupPrintVisible(TPDFObject* group, int printable);
+
     // The engine objects behind the selection, for the other engine parts.
     TPDFDocument& document() { return *selected_; }
     TPDFPageTree& pages() { return selected_->pageTree(); }
@@ -177,10 +224,23 @@ class TVellix {
     std::string GetInformationEntry(const std::string& key);
 
     bool OwnsImage(const TPDFImage* image) const;
+    bool OwnsFont(const TPDFFont* font) const;
+    // Adds Helvetica when the document has no font yet; false when there is still none.
+    bool EnsureFont();
+    // Selects the selected font again on the current page and layer, at `size` when above 0.
+    void ReapplyFont(double size);
+    // The current layer's content `before` + content + `after`, stored and loaded with every
+    // writer state pending; false when the layer cannot be edited.
+    bool WrapLayer(const std::string& before, const std::string& after);
+    // The group behind a handle of the selected document, nullptr for anything else.
+    TPDFIndRef* GroupReference(TPDFObject* group) const;
 
     std::vector<std::unique_ptr<TPDFDocument>> documents_;
     TPDFDocument* selected_ = nullptr;
     TPDFImage* selectedImage_ = nullptr;
+    TPDFFont* selectedFont_ = nullptr;
+    std::string lastFontError_;
+    int lastDropped_ = 0;
     std::string lastImageError_;
     std::string lastSaveError_;
     int lastError_ = kNoError;

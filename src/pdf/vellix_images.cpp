@@ -85,6 +85,7 @@ int TVellix::CompressImages(int flag) {
 int TVellix::DrawImage(double left, double top, double width, double height) {
     if (!selectedImage_) return 0;
     return Safely(0, [&] {
+        if (!pages().editable()) return 0;  // never over a layer that could not be read
         const double x = ToPointsX(left), y = ToPointsY(top);
         const double w = ToPointsLength(width), h = ToPointsLength(height);
         if (!Finite({x, y, w, h})) return 0;
@@ -99,6 +100,7 @@ int TVellix::DrawImage(double left, double top, double width, double height) {
 int TVellix::DrawRotatedImage(double x, double y, double width, double height, double angle) {
     if (!selectedImage_) return 0;
     return Safely(0, [&] {
+        if (!pages().editable()) return 0;  // never over a layer that could not be read
         const double px = ToPointsX(x), py = ToPointsY(y);
         const double w = ToPointsLength(width), h = ToPointsLength(height);
         if (!Finite({px, py, w, h, angle})) return 0;
@@ -117,6 +119,7 @@ int TVellix::FitImage(double left, double top, double width, double height, int 
         return 0;
     }
     return Safely(0, [&] {
+        if (!pages().editable()) return 0;  // never over a layer that could not be read
         const TPDFImage& image = *selectedImage_;
         double w = image.width, h = image.height;
         if (w <= 0 || h <= 0) return 0;

@@ -27,6 +27,7 @@ int TVellix::LoadFromString(std::string bytes, const std::string& password) {
         documents_.push_back(std::move(document));
         selected_ = documents_.back().get();
         selectedImage_ = nullptr;
+        selectedFont_ = nullptr;
         return 1;
     } catch (const std::bad_alloc&) {
         lastLoadResult_ = static_cast<int>(LoadStatus::kOutOfMemory);
