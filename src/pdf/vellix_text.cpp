@@ -75,7 +75,6 @@ int TVellix::DrawText(double left, double top, const std::string& text) {
         const double x = ToPointsX(left), y = ToPointsY(top);
         if (!Finite({x, y})) return 0;
         DrawTextLine(painter(), *selectedFont_, x, y, selectedFont_->FromUtf8(text, &lastDropped_));
-        pages().StoreContent();
         return 1;
     });
 }
@@ -88,7 +87,6 @@ int TVellix::DrawRotatedText(double left, double top, double angle, const std::s
         if (!Finite({x, y})) return 0;
         DrawRotatedTextLine(painter(), *selectedFont_, x, y, angle,
                             selectedFont_->FromUtf8(text, &lastDropped_));
-        pages().StoreContent();
         return 1;
     });
 }

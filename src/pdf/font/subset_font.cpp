@@ -106,12 +106,11 @@ AddFontResult AddSubsetFont(TPDFDocument& document, const FontFace& face,
                             const std::vector<char32_t>& characters) {
     AddFontResult result;
     std::vector<Glyph> glyphs;
+    std::vector<bool> seen(0x10000, false);  // long texts repeat few characters
     for (char32_t c : characters) {
-        if (c == 0 || c > 0xFFFF) continue;
-        if (std::any_of(glyphs.begin(), glyphs.end(),
-                        [&](const Glyph& g) { return g.character == c; }))
-            continue;
+        if (c == 0 || c > 0xFFFF || seen[c]) continue;
         if (glyphs.size() == kMaxGlyphs) break;
+        seen[c] = true;
         Glyph glyph;
         glyph.character = c;
         glyph.name = "AP" + Hex4(c);

@@ -1,5 +1,6 @@
 #include "pdf/font/truetype_font.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -80,11 +81,13 @@ AddFontResult AddTrueTypeFont(TPDFDocument& document, const FontFace& face, cons
     font->codePage = codePage;
     font->firstCode = 32;
     font->lastCode = 255;
+    // The character each code stands for: a symbol face keeps its glyphs at the codes.
+    std::array<char32_t, 256> characterOf{};
     for (int code = font->firstCode; code <= font->lastCode; ++code) {
-        const char32_t character =
-            metrics.symbol ? static_cast<char32_t>(code)
-                           : CodePageToUnicode(codePage, static_cast<std::uint8_t>(code));
-        font->widths.push_back(character ? Rounded(face.Advance(character)) : 0);
+        const auto byte = static_cast<std::uint8_t>(code);
+        characterOf[byte] =
+            metrics.symbol ? static_cast<char32_t>(code) : CodePageToUnicode(codePage, byte);
+        font->widths.push_back(characterOf[byte] ? Rounded(face.Advance(characterOf[byte])) : 0);
     }
     font->ascent = metrics.ascent;
     font->descent = metrics.descent;
@@ -99,8 +102,7 @@ AddFontResult AddTrueTypeFont(TPDFDocument& document, const FontFace& face, cons
             for (int right = font->firstCode; right <= font->lastCode; ++right) {
                 const auto b = static_cast<std::uint8_t>(right);
                 if (font->Width(b) == 0) continue;
-                const std::int32_t amount = Rounded(
-                    face.Kerning(CodePageToUnicode(codePage, a), CodePageToUnicode(codePage, b)));
+                const std::int32_t amount = Rounded(face.Kerning(characterOf[a], characterOf[b]));
                 if (amount != 0)
                     font->kerning.emplace_back(static_cast<std::uint32_t>(left) * 65536u +
                                                    static_cast<std::uint32_t>(right),

@@ -245,6 +245,24 @@ TEST(SubsetFonts, ToUnicodeMapAndGlyphProcedures) {
     EXPECT_NE(o.find("h\nf\n"), std::string::npos);
 }
 
+TEST(SubsetFonts, AtMost255CharactersLaterOnesIgnored) {
+    TVellix engine;
+    std::string text;
+    for (char32_t c = 0x400; c < 0x400 + 300; ++c) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    text += text;  // repeats add nothing
+    TPDFFont* font = engine.AddSubsettedFont("DejaVu Sans", 17, text);
+    ASSERT_NE(font, nullptr) << engine.lastFontError();
+    EXPECT_EQ(font->subsetCodes.size(), 255u);
+    EXPECT_EQ(font->firstCode, 1);
+    EXPECT_EQ(font->lastCode, 255);
+    EXPECT_EQ(font->subsetCodes.count(U'\u0400' + 254), 1u);
+    EXPECT_EQ(font->subsetCodes.count(U'\u0400' + 255), 0u);
+    EXPECT_EQ(font->dictionary->GetDictionary("CharProcs")->entries().size(), 255u);
+}
+
 // Faces with cubic (CFF) outlines subset as well; their curves are taken as they are.
 TEST(SubsetFonts, CubicOutlinesOfOpenTypeFaces) {
     std::string error;
