@@ -343,7 +343,7 @@ LoadStatus Load(TPDFDocument& document, std::string_view password) {
     if (!start) notes.Add("no \"startxref\" at the end of the file");
 
     XrefData xref;
-    if (!ReadCrossReferences(file, start.value_or(0), document.limits(), xref, notes)) {
+    if (!start || !ReadCrossReferences(file, *start, document.limits(), xref, notes)) {
         // An older section that fails would lose what it lists: that is no file to go on with.
         if (xref.sectionsRead > 0) return LoadStatus::kCannotLoad;
         notes.Add("cross-reference information unreadable; objects are found by their headers");

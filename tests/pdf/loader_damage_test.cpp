@@ -167,7 +167,9 @@ std::string LoadAndSave(const std::string& name, const std::string& file) {
     TVellix engine;
     EXPECT_EQ(engine.LoadFromString(file), 1)
         << name << ": load result " << engine.LastLoadResult();
-    if (engine.Encrypted() != 0) EXPECT_EQ(engine.Unencrypt(), 1) << name;
+    if (engine.Encrypted() != 0) {
+        EXPECT_EQ(engine.Unencrypt(), 1) << name;
+    }
     EXPECT_EQ(engine.InsertPages(2, 1), engine.PageCount()) << name;
     const std::string saved = engine.SaveToString();
     EXPECT_FALSE(saved.empty()) << name << ": save failed, error " << engine.LastErrorCode();
@@ -296,7 +298,7 @@ TEST_P(UnreadableObjects, BecomeNullAndTheSaveSucceeds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableObjects, ::testing::ValuesIn(kUnreadable),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LoaderObjects, ACopiedStreamWithoutEndobjGetsOne) {
     Layout layout;
@@ -356,7 +358,7 @@ TEST_P(DamagedTrees, AreWrittenSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedTrees, ::testing::ValuesIn(kTrees),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DamagedTrees, APageListedTwiceDrawsOnItsOwnContents) {
     auto objects = MinimalObjects();
@@ -396,8 +398,9 @@ TEST(LoaderObjects, AFileWithoutUsableTablesIsReadByItsObjectHeaders) {
         ASSERT_EQ(engine.LoadFromString(file), 1) << c.name;
         EXPECT_FALSE(engine.LastLoadNotes().empty()) << c.name;
         EXPECT_EQ(engine.PageCount(), 1) << c.name;
-        if (std::string(c.name) != "no_table_and_no_trailer")
+        if (std::string(c.name) != "no_table_and_no_trailer") {
             EXPECT_EQ(engine.GetInformation(2), "Found") << c.name;
+        }
         LoadAndSave(c.name, file);
     }
 }

@@ -116,10 +116,12 @@ bool TfrmAppendPdf::TryOpen(const QString& path) {
             return false;
         }
         if (result != TVXPlugin::PasswordNotAccepted) {
-            // What the loader found goes under the message, so the user can tell why.
+            // What the loader found goes under the message (the first few), so the user can
+            // tell why.
             QString message = LanguageText(34, {path});
-            for (const std::string& note : engine.LastLoadNotes())
-                message += QStringLiteral("\n") + QString::fromStdString(note);
+            const std::vector<std::string> notes = engine.LastLoadNotes();
+            for (std::size_t i = 0; i < notes.size() && i < 8; ++i)
+                message += QStringLiteral("\n") + QString::fromStdString(notes[i]);
             dialogs_.showMessage(this, title, message, TMessageIcon::Information);
             return false;
         }
