@@ -65,6 +65,10 @@ class AtomicFile : public ::testing::TestWithParam<bool> {
               int* error = nullptr) {
         return internal::WriteFileAtomically(path, write, error, GetParam());
     }
+    // Each variant has its own folders: the variants may run at the same time.
+    std::string Folder(const std::string& name) {
+        return test::TempFolder(name + (GetParam() ? "-unnamed" : "-named"));
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Temporaries, AtomicFile, ::testing::Values(true, false),
@@ -73,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Temporaries, AtomicFile, ::testing::Values(true, false)
                          });
 
 TEST_P(AtomicFile, WritesTheBytesAndLeavesNothingElse) {
-    const std::string folder = test::TempFolder("atomic-writes");
+    const std::string folder = Folder("atomic-writes");
     ASSERT_TRUE(Save(folder + "/out.pdf", Writes("new")));
     EXPECT_EQ(test::ReadFile(folder + "/out.pdf"), "new");
     EXPECT_EQ(NamesIn(folder), std::set<std::string>{"out.pdf"});
@@ -109,7 +113,7 @@ TEST_P(AtomicFile, FailuresSayWhyAndTouchNothing) {
         {"name ends in a slash", [](const std::string& f) { return f + "/"; }, EISDIR},
     };
     for (const RefusedCase& c : cases) {
-        const std::string folder = test::TempFolder("atomic-refused");
+        const std::string folder = Folder("atomic-refused");
         const std::string target = c.prepare(folder);
         const std::set<std::string> before = NamesIn(folder);
         int error = 12345;
@@ -122,7 +126,7 @@ TEST_P(AtomicFile, FailuresSayWhyAndTouchNothing) {
 }
 
 TEST_P(AtomicFile, AWriteThatRunsOutOfRoomKeepsTheOldFile) {
-    const std::string folder = test::TempFolder("atomic-full");
+    const std::string folder = Folder("atomic-full");
     const std::string target = folder + "/out.pdf";
     test::WriteFile(target, "old contents");
     // A file size limit fails the write the way a full disk does.
@@ -141,7 +145,7 @@ TEST_P(AtomicFile, AWriteThatRunsOutOfRoomKeepsTheOldFile) {
 
 TEST_P(AtomicFile, AReadOnlyFolderIsPermissionDenied) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-    const std::string folder = test::TempFolder("atomic-readonly");
+    const std::string folder = Folder("atomic-readonly");
     chmod(folder.c_str(), 0555);
     int error = 0;
     EXPECT_FALSE(Save(folder + "/out.pdf", Writes("new"), &error));
@@ -151,7 +155,7 @@ TEST_P(AtomicFile, AReadOnlyFolderIsPermissionDenied) {
 }
 
 TEST_P(AtomicFile, AWriterThatGivesUpKeepsTheOldFile) {
-    const std::string folder = test::TempFolder("atomic-gives-up");
+    const std::string folder = Folder("atomic-gives-up");
     const std::string target = folder + "/out.pdf";
     test::WriteFile(target, "old contents");
     int error = -5;
@@ -164,7 +168,7 @@ TEST_P(AtomicFile, AWriterThatGivesUpKeepsTheOldFile) {
 
 TEST_P(AtomicFile, ALinkAtTheNameIsReplacedNotFollowed) {
     const ScopedUmask mask(022);
-    const std::string folder = test::TempFolder("atomic-link");
+    const std::string folder = Folder("atomic-link");
     const std::string victim = folder + "/victim.txt";
     test::WriteFile(victim, "precious");
     chmod(victim.c_str(), 0666);
@@ -181,7 +185,7 @@ TEST_P(AtomicFile, ALinkAtTheNameIsReplacedNotFollowed) {
 
 TEST_P(AtomicFile, OnlyTheUsersOwnFileKeepsItsPermissions) {
     const ScopedUmask mask(022);
-    const std::string folder = test::TempFolder("atomic-modes");
+    const std::string folder = Folder("atomic-modes");
     const std::string own = folder + "/own.pdf";
     test::WriteFile(own, "old");
     chmod(own.c_str(), 04750);

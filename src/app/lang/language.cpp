@@ -1,8 +1,10 @@
 #include "app/lang/language.h"
 
 #include "app/lang/language_choice.h"
+#include "imaging/file_names.h"
 
 #include <mutex>
+#include <vector>
 
 namespace picadex {
 
@@ -64,7 +66,17 @@ QString LanguageString(int n) {
 }
 
 QString LanguageText(int n, std::initializer_list<FormatArg> args) {
-    return FormatMessage(LanguageString(n), args);
+    // The texts filled in are names: their control characters are shown, never obeyed.
+    std::vector<FormatArg> shown;
+    shown.reserve(args.size());
+    for (const FormatArg& arg : args) {
+        if (const auto* text = std::get_if<QString>(&arg.value())) {
+            shown.emplace_back(imaging::DisplayFileName(*text));
+        } else {
+            shown.push_back(arg);
+        }
+    }
+    return FormatMessage(LanguageString(n), shown);
 }
 
 }  // namespace picadex

@@ -36,7 +36,8 @@ std::shared_ptr<const Language> CurrentLanguage();
 
 // Message text number `n` of the language in use; empty for a number outside 0..350.
 QString LanguageString(int n);
-// Message text number `n` with its placeholders filled (see FormatMessage).
+// Message text number `n` with its placeholders filled (see FormatMessage); control characters
+// in the texts filled in are shown escaped (see DisplayFileName).
 QString LanguageText(int n, std::initializer_list<FormatArg> args);
 
 }  // namespace picadex

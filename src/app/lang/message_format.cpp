@@ -103,7 +103,10 @@ QString FormatArg::text() const {
 }
 
 QString FormatMessage(QStringView pattern, std::initializer_list<FormatArg> args) {
-    const std::vector<FormatArg> values(args);
+    return FormatMessage(pattern, std::span<const FormatArg>(args.begin(), args.size()));
+}
+
+QString FormatMessage(QStringView pattern, std::span<const FormatArg> values) {
     QString out;
     out.reserve(std::min(pattern.size(), kMaxMessageLength));
     std::size_t next = 0;

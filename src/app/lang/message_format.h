@@ -6,6 +6,7 @@
 
 #include <concepts>
 #include <initializer_list>
+#include <span>
 #include <variant>
 
 namespace picadex {
@@ -39,6 +40,7 @@ inline constexpr qsizetype kMaxMessageLength = 64 * 1024;
 // is not such a directive, or names an argument that is not there, stays as written, so a
 // faulty translation shows its fault instead of stopping the program.
 QString FormatMessage(QStringView pattern, std::initializer_list<FormatArg> args);
+QString FormatMessage(QStringView pattern, std::span<const FormatArg> args);
 
 // The kinds of argument a pattern takes, in argument order: "s" text, "d" number, "?" an argument
 // that no directive uses. "Copy %s to %s (%d%%)" gives "ssd". Translations must keep it.

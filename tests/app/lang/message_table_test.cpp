@@ -102,6 +102,10 @@ TEST_F(LanguageFiles, InstalledLanguageServesLanguageString) {
     EXPECT_EQ(LanguageText(58, {"/x/clip.avi"}),
               FormatMessage(MessageTable::builtInEnglish().text(58), {"/x/clip.avi"}));
     EXPECT_TRUE(LanguageText(58, {"/x/clip.avi"}).contains(QStringLiteral("/x/clip.avi")));
+    // A name filled in never brings its control characters into the message.
+    const QString shown = LanguageText(58, {QStringLiteral("/x/red\x1b[31m\n.avi")});
+    EXPECT_TRUE(shown.contains(QStringLiteral("/x/red\\x1b[31m\\x0a.avi"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QChar(0x1b)));
     EXPECT_TRUE(LanguageString(351).isEmpty());
 
     InstallLanguage(LoadLanguage({}));
