@@ -10,8 +10,10 @@
 #include "app/lang/form_localiser.h"
 #include "app/lang/language.h"
 #include "app/ordering/ordering_commands.h"
+#include "app/settings_dialog/settings_dialog.h"
 #include "app/shell/app_folders.h"
 #include "app/shell/dialog_service.h"
+#include "app/shell/help_page.h"
 #include "app/shell/preview_view.h"
 #include "app/shell/progress_window.h"
 #include "app/shell/scan_state.h"
@@ -32,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -45,6 +48,8 @@
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace picadex {
 
@@ -137,9 +142,13 @@ QAction* TfrmMain::makeAction(const char* name, const QString& caption, TCommand
     return action;
 }
 
-QAction* TfrmMain::makeLaterAction(const char* name, const QString& caption, TCommand command) {
-    QAction* action = makeAction(name, caption, command);
-    connect(action, &QAction::triggered, this, [this, action] { notAvailableYet(action->text()); });
+QAction* TfrmMain::makeLaterAction(const char* name, const QString& caption,
+                                   const QString& plannedWork) {
+    // Placed and visible, but disabled: the tip says what the command will do.
+    QAction* action = makeAction(name, caption, TCommand::Later);
+    const QString tip = QStringLiteral("%1 (coming in a later version)").arg(plannedWork);
+    action->setToolTip(tip);
+    action->setStatusTip(tip);
     return action;
 }
 
@@ -158,7 +167,9 @@ void TfrmMain::createActions() {
     connect(a, &QAction::triggered, this, &TfrmMain::actExportListExecute);
     a = makeAction("actDir2PDF", QStringLiteral("Dir2PDF"), TCommand::Add);
     connect(a, &QAction::triggered, this, &TfrmMain::actDir2PDFExecute);
-    makeLaterAction("actSetting", QStringLiteral("Se&tting"), TCommand::Add);
+    a = makeAction("actSetting", QStringLiteral("Se&tting"), TCommand::Add);
+    a->setStatusTip(QStringLiteral("Page size, layout, quality, document and viewer settings"));
+    connect(a, &QAction::triggered, this, [this] { openSettings(); });
     a = makeAction("actRecoverDefault", QStringLiteral("Recover Default Setting"), TCommand::Add);
     connect(a, &QAction::triggered, this, &TfrmMain::actRecoverDefaultExecute);
     a = makeAction("actExit", QStringLiteral("&Exit"), TCommand::Add);
@@ -201,10 +212,16 @@ void TfrmMain::createActions() {
         "actBuildPdf",         "actBuildPdfEmail", "actBuildMutiPdf",  "actBuildInsertPdf",
         "actBuildSelectedPdf", "actExportImage",   "actBuildMutiTiff", "actBuildPdfFtp"};
     for (int command = 0; command < kBuildCommandCount; ++command) {
-        a = makeAction(buildNames.at(static_cast<size_t>(command)), BuildCommandCaption(command),
-                       command == 4 ? TCommand::BuildSelected : TCommand::Build);
+        const char* name = buildNames.at(static_cast<size_t>(command));
+        if (!IsBuildCommandAvailable(command)) {
+            a = makeLaterAction(name, BuildCommandCaption(command),
+                                QStringLiteral("Builds one PDF and uploads it to your FTP server"));
+        } else {
+            a = makeAction(name, BuildCommandCaption(command),
+                           command == 4 ? TCommand::BuildSelected : TCommand::Build);
+            connect(a, &QAction::triggered, this, [this, command] { runBuildCommand(command); });
+        }
         a->setIcon(BuildCommandIcon(command));
-        connect(a, &QAction::triggered, this, [this, command] { runBuildCommand(command); });
         buildActions_.push_back(a);
     }
 
@@ -247,36 +264,34 @@ void TfrmMain::createActions() {
         preview_->setFit(down ? TPreviewView::Fit::Page : TPreviewView::Fit::None);
     });
 
-    // Image edits: later work; their places and enabled states are set now.
-    makeLaterAction("actImageReload", QStringLiteral("&Reload"), TCommand::Reload);
-    makeLaterAction("actImageFlipH", QStringLiteral("&Horizontal Flip"), TCommand::ImageEdit);
-    makeLaterAction("actImageFlipV", QStringLiteral("&Vertical Flip"), TCommand::ImageEdit);
-    makeLaterAction("actImageRotate90", QStringLiteral("Roate &90 (Clockwise)"),
-                    TCommand::ImageEdit);
-    makeLaterAction("actImageCRotate90", QStringLiteral("Roate &-90 (Counter Clockwise)"),
-                    TCommand::ImageEdit);
-    makeLaterAction("actImageRotate", QStringLiteral("&Roate ..."), TCommand::ImageEdit);
-    makeLaterAction("actImageCrop", QStringLiteral("&Crop ..."), TCommand::ImageEdit);
-    makeLaterAction("actImagedeskew", QStringLiteral("&De-skew"), TCommand::ImageEdit)
-        ->setToolTip(QStringLiteral("De-skew image(s)"));
-    makeLaterAction("sbtContrast1", QStringLiteral("Enhance contrast"), TCommand::ImageEdit);
-    makeLaterAction("sbtContrast2", QStringLiteral("Lower contrast"), TCommand::ImageEdit);
-    makeLaterAction("sbtbright1", QStringLiteral("Improve the brightness"), TCommand::ImageEdit);
-    makeLaterAction("sbtbright2", QStringLiteral("Weakened brightness"), TCommand::ImageEdit);
-    makeLaterAction("sbtbrightsharp", QStringLiteral("Sharp more"), TCommand::ImageEdit);
-    makeLaterAction("actImageBW", QStringLiteral("&Convert to Black/White"), TCommand::ImageEdit);
-    makeLaterAction("actImageGray", QStringLiteral("&Gray Scale"), TCommand::ImageEdit);
-    makeLaterAction("actImageEdge", QStringLiteral("&Edge Detection"), TCommand::ImageEdit);
+    // Image edits: later work; their places are set now.
+    static const std::array<std::array<const char*, 3>, 16> laterEdits{{
+        {"actImageReload", "&Reload", "Puts the original image back after edits"},
+        {"actImageFlipH", "&Horizontal Flip", "Flips the selected images left to right"},
+        {"actImageFlipV", "&Vertical Flip", "Flips the selected images upside down"},
+        {"actImageRotate90", "Rotate &90 (Clockwise)", "Turns the selected images clockwise"},
+        {"actImageCRotate90", "Rotate &-90 (Counter Clockwise)",
+         "Turns the selected images counter-clockwise"},
+        {"actImageRotate", "&Rotate ...", "Turns the selected images by any angle"},
+        {"actImageCrop", "&Crop ...", "Cuts the current image to a chosen area"},
+        {"actImagedeskew", "&De-skew", "Straightens the selected scanned images"},
+        {"sbtContrast1", "Enhance contrast", "Raises the contrast of the selected images"},
+        {"sbtContrast2", "Lower contrast", "Lowers the contrast of the selected images"},
+        {"sbtbright1", "Improve the brightness", "Brightens the selected images"},
+        {"sbtbright2", "Weakened brightness", "Darkens the selected images"},
+        {"sbtbrightsharp", "Sharp more", "Sharpens the selected images"},
+        {"actImageBW", "&Convert to Black/White", "Turns the selected images black and white"},
+        {"actImageGray", "&Gray Scale", "Turns the selected images grey"},
+        {"actImageEdge", "&Edge Detection", "Shows the edges of the selected images"},
+    }};
+    for (const auto& [name, caption, work] : laterEdits) {
+        makeLaterAction(name, QString::fromLatin1(caption), QString::fromLatin1(work));
+    }
 
     a = makeAction("actHelp", QStringLiteral("Help"), TCommand::Add);
     a->setShortcut(QKeySequence::HelpContents);
-    connect(a, &QAction::triggered, this, [this] {
-        const QString readme = QDir(QCoreApplication::applicationDirPath())
-                                   .filePath(QStringLiteral("../share/doc/picadex/README.md"));
-        if (!QFile::exists(readme) || !QDesktopServices::openUrl(QUrl::fromLocalFile(readme))) {
-            statusBar()->showMessage(QStringLiteral("The help file was not found."), 5000);
-        }
-    });
+    a->setStatusTip(QStringLiteral("How to use the program, in your web browser"));
+    connect(a, &QAction::triggered, this, &TfrmMain::actHelpExecute);
 }
 
 void TfrmMain::applyIcons() {
@@ -406,14 +421,16 @@ void TfrmMain::createToolBars() {
     top->addAction(findChild<QAction*>(QStringLiteral("actAddDir")));
     top->addSeparator();
 
-    auto* outputCaption = new QLabel(QStringLiteral("Output:"), top);
-    outputCaption->setObjectName(QStringLiteral("Labeloutput"));
-    outputCaption->setStatusTip(QStringLiteral("Set Output Quality"));
-    outputCaption->setContentsMargins(6, 0, 4, 0);
-    top->addWidget(outputCaption);
+    outputCaption_ = new QLabel(QStringLiteral("Output:"), top);
+    outputCaption_->setObjectName(QStringLiteral("Labeloutput"));
+    outputCaption_->setStatusTip(QStringLiteral("Set Output Quality"));
+    outputCaption_->setToolTip(QStringLiteral("Set Output Quality"));
+    outputCaption_->setContentsMargins(6, 0, 4, 0);
+    top->addWidget(outputCaption_);
     outputLabel_ = new QLabel(top);
     outputLabel_->setObjectName(QStringLiteral("LabelOutputType"));
     outputLabel_->setStatusTip(QStringLiteral("Set Output Quality"));
+    outputLabel_->setToolTip(QStringLiteral("Set Output Quality"));
     QFont bold = outputLabel_->font();
     bold.setBold(true);
     outputLabel_->setFont(bold);
@@ -421,7 +438,11 @@ void TfrmMain::createToolBars() {
     top->addWidget(outputLabel_);
     layoutPicture_ = new QLabel(top);
     layoutPicture_->setObjectName(QStringLiteral("Imagelayout"));
-    layoutPicture_->setToolTip(QStringLiteral("Page layout"));
+    layoutPicture_->setToolTip(QStringLiteral("Page layout: click to change it"));
+    for (QLabel* label : {outputCaption_, outputLabel_, layoutPicture_}) {
+        label->setCursor(Qt::PointingHandCursor);
+        label->installEventFilter(this);
+    }
     layoutPicture_->setContentsMargins(0, 0, 8, 0);
     top->addWidget(layoutPicture_);
 
@@ -764,7 +785,7 @@ void TfrmMain::FormShow() {
     updateActions();
     updateStatusPanels();
     buildButton_->setDefaultAction(buildActions_.at(
-        static_cast<size_t>(NormalisedBuildCommand(settings_.application().MLastBuildType))));
+        static_cast<size_t>(ButtonBuildCommand(settings_.application().MLastBuildType))));
 }
 
 void TfrmMain::tabChanged(int index) {
@@ -819,6 +840,9 @@ QAction* TfrmMain::buildButtonAction() const {
 
 void TfrmMain::runBuildCommand(int command) {
     command = NormalisedBuildCommand(command);
+    if (!IsBuildCommandAvailable(command)) {
+        return;
+    }
     buildButton_->setDefaultAction(buildActions_.at(static_cast<size_t>(command)));
     settings_.application().MLastBuildType = command;
     updateActions();
@@ -847,11 +871,8 @@ void TfrmMain::runBuildCommand(int command) {
         case 6:
             exportCommands_->actBuildMutiTiffExecute();
             break;
-        case 7:
-            buildCommands_->BuildAndUpload();
-            break;
         default:
-            notAvailableYet(BuildCommandCaption(command));
+            break;
     }
 }
 
@@ -863,10 +884,54 @@ void TfrmMain::actDir2PDFExecute() {
     dialogs_.execDialog(dialog);
 }
 
-void TfrmMain::notAvailableYet(const QString& caption) {
-    QString name = caption;
-    name.remove(QLatin1Char('&'));
-    statusBar()->showMessage(QStringLiteral("\"%1\" is not available yet.").arg(name), 5000);
+void TfrmMain::openSettings(const QString& tabName) {
+    outputPanel_->hide();
+    imageToolBar_->hide();
+    TfrmSetting dialog(settings_, this);
+    if (!tabName.isEmpty()) {
+        dialog.showTab(tabName);
+    }
+    dialogs_.execDialog(dialog);
+    // OK has saved both settings objects; what the window shows of them follows at once, and
+    // every build reads them when it starts.
+    applySettings();
+}
+
+void TfrmMain::applySettings() {
+    refreshToolbarPictures();
+    updateActions();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    // The output caption, the profile and the layout picture open the settings.
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == outputCaption_ || watched == outputLabel_) {
+            openSettings(QStringLiteral("Transforms"));
+            return true;
+        }
+        if (watched == layoutPicture_) {
+            openSettings(TfrmSetting::tabNameOfTag(1));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::actHelpExecute() {
+    const QString readme = FindReadme(QCoreApplication::applicationDirPath());
+    QString error;
+    const QString page =
+        readme.isEmpty() ? QString() : WriteDesktopHelpPage(readme, helpFolder(), &error);
+    if (page.isEmpty() || !dialogs_.openUrl(QUrl::fromLocalFile(page))) {
+        dialogs_.showMessage(
+            this, QString::fromLatin1(kApplicationTitle),
+            readme.isEmpty()
+                ? QStringLiteral("The program's README was not installed beside "
+                                 "it; reinstall the program to get its help.")
+                : (error.isEmpty() ? QStringLiteral("No web browser opened %1.").arg(page) : error),
+            TMessageIcon::Warning);
+    }
 }
 
 void TfrmMain::actRecoverDefaultExecute() {
@@ -936,6 +1001,11 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     loader_->waitForIdle();
     folders_.removeWorkFolder();
     event->accept();
+}
+
+QString TfrmMain::helpFolder() const {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+        .filePath(QStringLiteral("help"));
 }
 
 QString TfrmMain::documentsFolder() const {

@@ -121,15 +121,24 @@ QIcon LayoutPicture(int index) {
 
 QString BuildCommandCaption(int command) {
     static const std::array<const char*, kBuildCommandCount> captions{
-        "Build to One PDF",      "Bulid to One PDF and Email",
-        "Build to Muti PDFs",    "Build to Insert PDF",
-        "Build Selected to PDF", "E&xport to Image(s)",
-        "Build To Mutiple-Tiff", "Build to One Pdf and Upload to FTP"};
+        "Build to One PDF",         "Build to One PDF and Email",
+        "Build to Multiple PDFs",   "Build to Insert PDF",
+        "Build Selected to PDF",    "E&xport to Image(s)",
+        "Build to Multi-page TIFF", "Build to One PDF and Upload to FTP"};
     return QString::fromLatin1(captions.at(static_cast<size_t>(NormalisedBuildCommand(command))));
 }
 
 int NormalisedBuildCommand(int stored) {
     return stored >= 0 && stored < kBuildCommandCount ? stored : 0;
+}
+
+bool IsBuildCommandAvailable(int command) {
+    return NormalisedBuildCommand(command) != kFtpBuildCommand;
+}
+
+int ButtonBuildCommand(int stored) {
+    const int command = NormalisedBuildCommand(stored);
+    return IsBuildCommandAvailable(command) ? command : 0;
 }
 
 namespace {

@@ -527,7 +527,8 @@ class BuildCommandsTest : public QObject {
         s.addImages(2);
         s.dialogs.texts = {QStringLiteral("a:b"), QStringLiteral("../up"),
                            QStringLiteral("report")};
-        s.trigger("actBuildPdfFtp");
+        // The menu command waits for the upload; the build half runs on its own.
+        s.window->buildCommands().BuildAndUpload();
         QCOMPARE(s.dialogs.messages.size(), 3);
         QCOMPARE(s.dialogs.messages[0].text, LanguageString(87));
         QCOMPARE(s.dialogs.messages[1].text, LanguageString(87));

@@ -1,0 +1,283 @@
+// The main window's wiring on the offscreen platform: the settings dialog reached from the menu
+// and the tool bar and applied to the next build, commands that wait for later work, help.
+#include "app/lang/language.h"
+#include "app/settings_dialog/settings_dialog.h"
+#include "app/shell/app_folders.h"
+#include "app/shell/help_page.h"
+#include "app/shell/main_window.h"
+#include "build_commands/scripted_dialogs.h"
+#include "settings/settings_session.h"
+#include "shell/fixture_images.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <map>
+#include <memory>
+
+namespace picadex {
+
+using test::TScriptedDialogs;
+
+namespace {
+
+struct Session {
+    Session() {
+        root = std::make_unique<QTemporaryDir>();
+        dir = QDir(root->path());
+        dir.mkpath(QStringLiteral("images"));
+        dir.mkpath(QStringLiteral("out"));
+        dir.mkpath(QStringLiteral("tmp"));
+        settings = std::make_unique<TSettingsSession>(
+            TSettingsLocation::iniFile(dir.filePath(QStringLiteral("settings.ini"))), nullptr);
+    }
+    TfrmMain& open() {
+        folders = std::make_unique<TAppFolders>(dir.filePath(QStringLiteral("data")),
+                                                dir.filePath(QStringLiteral("tmp")));
+        window = std::make_unique<TfrmMain>(*settings, *folders, dialogs);
+        window->show();
+        window->FormShow();
+        return *window;
+    }
+    void addImages(int count) {
+        QStringList paths;
+        for (int i = 0; i < count; ++i) {
+            const QString path = dir.filePath(QStringLiteral("images/%1.jpg").arg(i));
+            test::MakeJpeg(path, 60, 40, QColor::fromHsv(i * 30, 200, 200));
+            paths << path;
+        }
+        window->addFiles(paths);
+    }
+    QAction* action(const char* name) const {
+        return window->findChild<QAction*>(QString::fromLatin1(name));
+    }
+    // The item of the menu bar's `menu` whose caption is `caption`, as a user finds it.
+    QAction* menuItem(const QString& menu, const QString& caption) const {
+        for (QAction* top : window->menuBar()->actions()) {
+            if (top->text() != menu || !top->menu()) continue;
+            for (QAction* item : top->menu()->actions()) {
+                if (item->text() == caption) return item;
+            }
+        }
+        return nullptr;
+    }
+    QString out(const QString& name) const { return dir.filePath(QStringLiteral("out/") + name); }
+
+    std::unique_ptr<QTemporaryDir> root;
+    QDir dir;
+    std::unique_ptr<TSettingsSession> settings;
+    std::unique_ptr<TAppFolders> folders;
+    TScriptedDialogs dialogs;
+    std::unique_ptr<TfrmMain> window;
+};
+
+QString ShownPage(QDialog& dialog) {
+    QTabWidget* tabs = static_cast<TfrmSetting&>(dialog).tabWidget();
+    return tabs->tabText(tabs->currentIndex()).remove(QLatin1Char('&')).simplified();
+}
+
+QString Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Page number -> "width x height" in points, from pdfinfo.
+std::map<int, QString> PageSizes(const QString& pdf) {
+    std::map<int, QString> sizes;
+    static const QRegularExpression line(
+        QStringLiteral("^Page\\s+(\\d+) size:\\s+([\\d.]+) x ([\\d.]+) pts"));
+    for (const QString& text :
+         Run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                         QStringLiteral("-l"), QStringLiteral("999"), pdf})
+             .split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = line.match(text);
+        if (m.hasMatch()) {
+            sizes[m.captured(1).toInt()] = QStringLiteral("%1 x %2")
+                                               .arg(qRound(m.captured(2).toDouble()))
+                                               .arg(qRound(m.captured(3).toDouble()));
+        }
+    }
+    return sizes;
+}
+
+// Page number -> images drawn on it, from pdfimages.
+std::map<int, int> ImagesPerPage(const QString& pdf) {
+    std::map<int, int> count;
+    const QStringList lines =
+        Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList fields = lines[i].simplified().split(QLatin1Char(' '));
+        if (fields.size() > 2 && fields[2] == QLatin1String("image")) ++count[fields[0].toInt()];
+    }
+    return count;
+}
+
+}  // namespace
+
+class WindowWiringTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { InstallLanguage(LoadLanguage({})); }
+
+    // File > Setting and the "Output:" label open the dialog; what OK saves reaches the
+    // tool bar at once and the next build.
+    void settingsReachTheNextBuild() {
+        Session s;
+        s.open();
+        s.addImages(8);
+        QAction* setting = s.menuItem(QStringLiteral("&File"), QStringLiteral("Se&tting"));
+        QVERIFY(setting);
+        QVERIFY(setting->isEnabled());
+
+        QStringList pages;
+        s.dialogs.onDialog = [&](QDialog& dialog) {
+            pages << ShownPage(dialog);
+            auto* size = dialog.findChild<QComboBox*>(QStringLiteral("cbPageSize"));
+            QVERIFY(size);
+            size->setCurrentText(QStringLiteral("A5"));
+            QVERIFY(test::Click(dialog, "btnOK"));
+        };
+        setting->trigger();
+        QCOMPARE(s.settings->conversion().PageSize, QStringLiteral("A5"));
+        QVERIFY(!s.settings->conversion().pImagesize);
+
+        auto* output = s.window->findChild<QLabel*>(QStringLiteral("Labeloutput"));
+        QVERIFY(output);
+        QCOMPARE(output->text(), QStringLiteral("Output:"));
+        s.dialogs.onDialog = [&](QDialog& dialog) {
+            pages << ShownPage(dialog);
+            // The dialog shows what the last OK saved.
+            QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("cbPageSize"))->currentText(),
+                     QStringLiteral("A5"));
+            dialog.findChild<QComboBox*>(QStringLiteral("cbNumPerPage"))
+                ->setCurrentText(QStringLiteral("4"));
+            QVERIFY(test::Click(dialog, "btnOK"));
+        };
+        QTest::mouseClick(output, Qt::LeftButton);
+        QCOMPARE(pages, (QStringList{QStringLiteral("Transforms"), QStringLiteral("Transforms")}));
+        QCOMPARE(s.settings->conversion().LayoutPageNum, 4);
+        // The layout picture follows at once: four a page, across first by default.
+        auto* layout = s.window->findChild<QLabel*>(QStringLiteral("Imagelayout"));
+        QCOMPARE(s.settings->conversion().ordering, 1);
+        QCOMPARE(layout->property("layoutIndex").toInt(), 5);
+
+        // Both objects were saved: a new session reads them back.
+        TSettingsSession reread(
+            TSettingsLocation::iniFile(s.dir.filePath(QStringLiteral("settings.ini"))), nullptr);
+        reread.load();
+        QCOMPARE(reread.conversion().PageSize, QStringLiteral("A5"));
+        QCOMPARE(reread.conversion().LayoutPageNum, 4);
+
+        s.dialogs.saveFiles = {s.out(QStringLiteral("a5.pdf"))};
+        s.dialogs.yesNo = {false};
+        s.action("actBuildPdf")->trigger();
+        const QString pdf = s.out(QStringLiteral("a5.pdf"));
+        QVERIFY(test::QpdfClean(pdf));
+        const std::map<int, QString> sizes = PageSizes(pdf);
+        QCOMPARE(sizes.size(), size_t{2});
+        for (const auto& [page, size] : sizes) QCOMPARE(size, QStringLiteral("420 x 595"));
+        QCOMPARE(ImagesPerPage(pdf), (std::map<int, int>{{1, 4}, {2, 4}}));
+    }
+
+    // The layout picture opens the page settings, the old tag 1; Cancel writes nothing.
+    void layoutPictureOpensThePageSettings() {
+        Session s;
+        s.open();
+        QString page;
+        s.dialogs.onDialog = [&](QDialog& dialog) {
+            page = ShownPage(dialog);
+            dialog.findChild<QComboBox*>(QStringLiteral("cbPageSize"))
+                ->setCurrentText(QStringLiteral("A3"));
+            QVERIFY(test::Click(dialog, "btnCancel"));
+        };
+        QTest::mouseClick(s.window->findChild<QLabel*>(QStringLiteral("Imagelayout")),
+                          Qt::LeftButton);
+        QCOMPARE(page, QStringLiteral("Page Setting"));
+        QCOMPARE(page, TfrmSetting::tabNameOfTag(1));
+        QVERIFY(s.settings->conversion().PageSize != QStringLiteral("A3"));
+    }
+
+    // Image edits and the upload wait for later work: disabled, with a tip saying what they
+    // will do, whatever the list holds; the upload never lands on the build button.
+    void laterCommandsAreDisabledWithATip() {
+        Session s;
+        s.settings->application().MLastBuildType = 7;
+        s.open();
+        s.addImages(2);
+        for (const char* name :
+             {"actImageFlipH", "actImageFlipV", "actImageRotate90", "actImageCRotate90",
+              "actImageRotate", "actImageCrop", "actImagedeskew", "sbtContrast1", "sbtContrast2",
+              "sbtbright1", "sbtbright2", "sbtbrightsharp", "actImageBW", "actImageGray",
+              "actImageEdge", "actImageReload", "actBuildPdfFtp"}) {
+            QAction* action = s.action(name);
+            QVERIFY2(action, name);
+            QVERIFY2(!action->isEnabled(), name);
+            QVERIFY2(action->toolTip().contains(QLatin1String("later version")), name);
+        }
+        QVERIFY(s.action("actBuildPdfFtp")->toolTip().contains(QLatin1String("FTP")));
+        QCOMPARE(s.window->buildButtonAction(), s.action("actBuildPdf"));
+        s.window->runBuildCommand(7);
+        QCOMPARE(s.window->buildButtonAction(), s.action("actBuildPdf"));
+        QVERIFY(s.dialogs.messages.isEmpty());
+        // Misspelt captions are gone from the menus; the object names stay.
+        for (QAction* top : s.window->menuBar()->actions()) {
+            for (QAction* item : top->menu()->actions()) {
+                for (const char* wrong : {"Roate", "Bulid", "Muti", "Pdf "}) {
+                    QVERIFY2(!item->text().contains(QLatin1String(wrong)),
+                             qPrintable(item->text()));
+                }
+            }
+        }
+    }
+
+    // F1 opens the README's part on this program as a page in the browser.
+    void helpOpensTheDesktopSection() {
+        Session s;
+        s.open();
+        QCOMPARE(s.action("actHelp")->shortcut(), QKeySequence(QKeySequence::HelpContents));
+        s.action("actHelp")->trigger();
+        QVERIFY2(s.dialogs.messages.isEmpty(), qPrintable(s.dialogs.messages.value(0).text));
+        QCOMPARE(s.dialogs.opened.size(), 1);
+        QFile page(s.dialogs.opened[0].toLocalFile());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        QVERIFY(html.contains(QLatin1String("Starting the desktop program")));
+        QVERIFY(!html.contains(QLatin1String("The command-line converter")));
+    }
+
+    void helpSectionIsCutAtTheNextHeading() {
+        const QString markdown = QStringLiteral(
+            "# Title\n\nintro\n\n## The Desktop Program\n\nwindow text\n\n### Detail\n\nmore\n\n"
+            "## Other\n\nelsewhere\n");
+        const QString html = DesktopHelpHtml(markdown, QStringLiteral("/doc"));
+        QVERIFY(html.contains(QLatin1String("window text")));
+        QVERIFY(html.contains(QLatin1String("more")));
+        QVERIFY(!html.contains(QLatin1String("elsewhere")));
+        QVERIFY(!html.contains(QLatin1String("intro")));
+        QVERIFY(DesktopHelpHtml(QStringLiteral("# Only\n\ntext\n"), {}).isEmpty());
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(WriteDesktopHelpPage(dir.filePath(QStringLiteral("none.md")), dir.path(), &error)
+                    .isEmpty());
+        QVERIFY(error.contains(QLatin1String("none.md")));
+    }
+};
+
+}  // namespace picadex
+
+QTEST_MAIN(picadex::WindowWiringTest)
+#include "window_wiring_qtest.moc"
