@@ -53,7 +53,7 @@ void TExportCommands::actBuildMutiTiffExecute() {
     const QStringList files = window_.jobList().filePaths();
     if (running_ || files.isEmpty()) return;
     const QString output = dialogs_.chooseSaveFile(
-        &window_, QStringLiteral("Build To Mutiple-Tiff"), QString(),
+        &window_, QStringLiteral("Build to Multi-page TIFF"), QString(),
         QStringLiteral("TIFF File (*.tiff);;All Files (*)"), QStringLiteral("tiff"));
     if (output.isEmpty()) return;
     running_ = true;

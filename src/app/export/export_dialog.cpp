@@ -93,9 +93,12 @@ TfrmExport::TfrmExport(TSettingsSession& settings, IDialogService& dialogs,
     auto* range = new QGroupBox(QStringLiteral("Export Range"), general);
     range->setObjectName(QStringLiteral("gbRange"));
     auto* rangeLayout = new QHBoxLayout(range);
-    rangeLayout->addWidget(new QLabel(QStringLiteral("&Pages"), range));
+    auto* pagesLabel = new QLabel(QStringLiteral("&Pages"), range);
+    pagesLabel->setObjectName(QStringLiteral("lblPages"));
+    rangeLayout->addWidget(pagesLabel);
     all_ = new QRadioButton(QStringLiteral("All"), range);
     all_->setObjectName(QStringLiteral("rbAll"));
+    pagesLabel->setBuddy(all_);
     selected_ = new QRadioButton(QStringLiteral("Selected"), range);
     selected_->setObjectName(QStringLiteral("rbSelected"));
     all_->setChecked(true);
@@ -129,8 +132,8 @@ TfrmExport::TfrmExport(TSettingsSession& settings, IDialogService& dialogs,
     compressionBox->setObjectName(QStringLiteral("rgTiffCompress"));
     compressionGroup_ = compressionBox;
     auto* compressionLayout = new QVBoxLayout(compressionBox);
-    const char* compressionCaptions[] = {"&UnCompressed (not commend)", "&PACKBITS(commend)",
-                                         "&JPEG(for color image)"};
+    const char* compressionCaptions[] = {"&Uncompressed (not recommended)",
+                                         "&PackBits (recommended)", "&JPEG (for colour images)"};
     auto* compressionButtons = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         compressions_[i] =

@@ -93,6 +93,9 @@ TfrmMain::TfrmMain(TSettingsSession& settings, TAppFolders& folders, IDialogServ
     });
 
     connect(model_, &TJobListModel::listChanged, this, [this] {
+        if (isListTab()) {
+            fitListColumns();
+        }
         writeRecoveryList();
         updateActions();
         updateStatusPanels();
@@ -193,7 +196,7 @@ void TfrmMain::createActions() {
     a = makeAction("actOpenFile", QStringLiteral("&Open File"), TCommand::OpenFile);
     connect(a, &QAction::triggered, this, &TfrmMain::actOpenFileExecute);
 
-    makeAction("actMoveFirst", QStringLiteral("Move &Frist"), TCommand::MoveUp)
+    makeAction("actMoveFirst", QStringLiteral("Move &First"), TCommand::MoveUp)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     makeAction("actMoveUp", QStringLiteral("Move &Up"), TCommand::MoveUp)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
@@ -204,7 +207,7 @@ void TfrmMain::createActions() {
     makeAction("actSortName", QStringLiteral("Sort by name"), TCommand::Sort);
     makeAction("actSortSize", QStringLiteral("Sort by file size"), TCommand::Sort);
     makeAction("actSortImageSize", QStringLiteral("Sort by Image size"), TCommand::Sort);
-    makeAction("actSortTime", QStringLiteral("Sort by creat time"), TCommand::Sort);
+    makeAction("actSortTime", QStringLiteral("Sort by modified time"), TCommand::Sort);
     makeAction("actRearrange", QStringLiteral("Rearrange..."), TCommand::Rearrange);
     makeAction("actRearrangeUndo", QStringLiteral("Rearrange Undo"), TCommand::RearrangeUndo);
 
@@ -226,7 +229,7 @@ void TfrmMain::createActions() {
     }
 
     // The preview's own commands.
-    a = makeAction("actPrior", QStringLiteral("Piror"), TCommand::Prior);
+    a = makeAction("actPrior", QStringLiteral("Prior"), TCommand::Prior);
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Left));
     connect(a, &QAction::triggered, this, &TfrmMain::actPriorExecute);
     a = makeAction("actNext", QStringLiteral("Next"), TCommand::Next);
@@ -532,16 +535,13 @@ void TfrmMain::createCentralArea() {
     listView_->setAcceptDrops(false);
     listView_->setModel(model_);
     listView_->setSelectionModel(selection_);
-    listView_->header()->resizeSection(TJobListModel::ColName, 220);
-    listView_->header()->resizeSection(TJobListModel::ColSize, 80);
-    listView_->header()->resizeSection(TJobListModel::ColModified, 140);
-    listView_->header()->resizeSection(TJobListModel::ColFullName, 360);
+    listView_->header()->setStretchLastSection(true);
     connect(listView_, &QTreeView::doubleClicked, this, &TfrmMain::actOpenFileExecute);
     listLayout->addWidget(listView_);
     emptyHint_ = new QLabel(listPage);
     emptyHint_->setObjectName(QStringLiteral("PanelHint"));
     emptyHint_->setText(QStringLiteral(
-        "<a href=\"add\">The list is empty. Please add some PDF documents to begin ...</a>"));
+        "<a href=\"add\">The list is empty. Please add some images to begin ...</a>"));
     emptyHint_->setWordWrap(true);
     emptyHint_->setAlignment(Qt::AlignCenter);
     emptyHint_->setContentsMargins(8, 8, 8, 8);
@@ -678,39 +678,42 @@ void TfrmMain::createPreviewToolBar() {
 }
 
 void TfrmMain::createStatusBar() {
-    auto* panels = new QWidget(this);
-    panels->setObjectName(QStringLiteral("StatusBar1"));
-    auto* layout = new QHBoxLayout(panels);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    // Each panel is a widget of its own, so a long text never runs into the next one.
     const std::array<int, 4> widths{120, 200, 320, 50};
     for (size_t i = 0; i < widths.size(); ++i) {
         if (i == 2) {
             // Panel 2 holds the progress bar.
-            statusProgress_ = new QProgressBar(panels);
-            statusProgress_->setObjectName(QStringLiteral("ProgressBar1"));
-            statusProgress_->setFixedWidth(widths[i]);
-            statusProgress_->setMaximumHeight(16);
-            statusProgress_->setTextVisible(false);
-            statusProgress_->hide();
-            auto* holder = new QWidget(panels);
+            auto* holder = new QWidget(statusBar());
+            holder->setObjectName(QStringLiteral("StatusPanel2"));
             holder->setFixedWidth(widths[i]);
             auto* holderLayout = new QHBoxLayout(holder);
             holderLayout->setContentsMargins(0, 0, 0, 0);
+            statusProgress_ = new QProgressBar(holder);
+            statusProgress_->setObjectName(QStringLiteral("ProgressBar1"));
+            statusProgress_->setMaximumHeight(16);
+            statusProgress_->setTextVisible(false);
+            statusProgress_->hide();
             holderLayout->addWidget(statusProgress_);
-            layout->addWidget(holder);
+            statusBar()->addPermanentWidget(holder);
             statusPanels_.push_back(nullptr);
             continue;
         }
-        auto* label = new QLabel(panels);
+        auto* label = new QLabel(statusBar());
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        label->setFixedWidth(widths[i]);
         label->setTextFormat(Qt::PlainText);
-        layout->addWidget(label);
+        label->setMinimumWidth(widths[i]);
+        label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        if (i == 1) {
+            // The file name takes the room left and is cut rather than pushing the others.
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            statusBar()->addWidget(label, 1);
+        } else if (i == 0) {
+            statusBar()->addWidget(label);
+        } else {
+            statusBar()->addPermanentWidget(label);
+        }
         statusPanels_.push_back(label);
     }
-    layout->addStretch(1);
-    statusBar()->addWidget(panels, 1);
 }
 
 TCommandContext TfrmMain::commandContext() const {
@@ -805,12 +808,24 @@ void TfrmMain::tabChanged(int index) {
     if (!rows.isEmpty()) {
         selectRows(rows);
     }
+    if (list) {
+        fitListColumns();
+    }
     QAbstractItemView* view = list ? static_cast<QAbstractItemView*>(listView_) : thumbView_;
     if (selection_->currentIndex().isValid()) {
         view->scrollTo(selection_->currentIndex());
     }
     updateActions();
     updateStatusPanels();
+}
+
+void TfrmMain::fitListColumns() {
+    // Every column but the last takes the width of its content; the last takes the rest.
+    QHeaderView* header = listView_->header();
+    for (int column = 0; column < TJobListModel::ColumnCount - 1; ++column) {
+        listView_->resizeColumnToContents(column);
+        header->resizeSection(column, qMax(header->sectionSize(column), 60));
+    }
 }
 
 bool TfrmMain::isListTab() const {

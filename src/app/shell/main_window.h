@@ -138,6 +138,7 @@ class TfrmMain : public QMainWindow {
     void updateStatusPanels();
     void refreshToolbarPictures();
     void tabChanged(int index);
+    void fitListColumns();
     void currentChanged();
     void loadPreview();
     void showPreviewImage(const QString& path, const TThumbnail& result);

@@ -90,6 +90,7 @@ void TfrmMain::selectRows(const QList<int>& rows) {
 void TfrmMain::ensureCurrent() {
     if (model_->count() == 0) {
         preview_->clearImage();
+        zoomLabel_->clear();
         previewFile_.clear();
         return;
     }
@@ -382,6 +383,7 @@ void TfrmMain::actClearExecute() {
     }
     model_->clear();
     preview_->clearImage();
+    zoomLabel_->clear();
     previewFile_.clear();
     QFile::remove(folders_.recoveryListPath());
     updateStatusPanels();
