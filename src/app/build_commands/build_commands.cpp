@@ -111,8 +111,9 @@ TBuildResult TBuildCommands::Run(const Request& request) {
 }
 
 void TBuildCommands::OfferToOpen(const QString& output) {
-    if (dialogs_.askYesNo(&window_, LanguageString(19), LanguageText(18, {output}),
-                          TMessageIcon::Warning, true)) {
+    // Good news is no warning: the question comes under the program's title.
+    if (dialogs_.askYesNo(&window_, Title(), LanguageText(18, {output}), TMessageIcon::Information,
+                          true)) {
         dialogs_.openUrl(QUrl::fromLocalFile(output));
     }
 }

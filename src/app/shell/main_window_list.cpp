@@ -301,7 +301,8 @@ void TfrmMain::actImportListExecute() {
     }
     model_->clear();
     statusPanels_[1]->setText(QStringLiteral(" ") + LanguageString(59));
-    appendExisting(*lines);
+    // The same road as every other way in: multi-page TIFF files become a page an item.
+    addFiles(*lines);
     statusPanels_[1]->clear();
     updateStatusPanels();
 }

@@ -156,7 +156,8 @@ class BuildCommandsTest : public QObject {
         QCOMPARE(s.settings->application().hSaveallpdfpath, s.dir.filePath(QStringLiteral("out")));
         QCOMPARE(s.window->buildCommands().lastOutput(), s.out(QStringLiteral("all.pdf")));
         QCOMPARE(s.dialogs.messages.size(), 1);
-        QCOMPARE(s.dialogs.messages[0].caption, LanguageString(19));
+        QCOMPARE(s.dialogs.messages[0].caption, QStringLiteral("Picadex"));
+        QCOMPARE(s.dialogs.messages[0].icon, TMessageIcon::Information);
         QCOMPARE(s.dialogs.messages[0].text, LanguageText(18, {s.out(QStringLiteral("all.pdf"))}));
         QCOMPARE(s.dialogs.opened,
                  open ? QList<QUrl>{QUrl::fromLocalFile(s.out(QStringLiteral("all.pdf")))}

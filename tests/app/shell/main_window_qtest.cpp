@@ -379,6 +379,22 @@ class MainWindowTest : public QObject {
         QCOMPARE(s.recoveryLines(), (QStringList{a, b}));
     }
 
+    void importListSplitsMultiPageTiff() {
+        Session s;
+        TfrmMain& w = s.open();
+        const QString a = s.jpeg(QStringLiteral("a.jpg"));
+        const QString scan = s.image(QStringLiteral("scan.tif"));
+        QString error;
+        QVERIFY2(test::MakeMultiPageTiff(scan, 3, &error), qPrintable(error));
+        const QString list = s.dir.filePath(QStringLiteral("list.txt"));
+        QVERIFY(WriteListFile(list, {scan, a}));
+        s.dialogs.openFiles = {{list}};
+        s.action("actImportList")->trigger();
+        QStringList names;
+        for (const QString& path : w.jobList().filePaths()) names << QFileInfo(path).fileName();
+        QCOMPARE(names, (QStringList{"scan_0.bmp", "scan_1.bmp", "scan_2.bmp", "a.jpg"}));
+    }
+
     void exportListTakesWorkFolderImagesAlong() {
         Session s;
         TfrmMain& w = s.open();
