@@ -63,7 +63,7 @@ QString TBuildCommands::mailFolder() const {
 }
 
 QString TBuildCommands::documentsFolder() const {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return DefaultDocumentsFolder();
 }
 
 TBuildResult TBuildCommands::Run(const Request& request) {

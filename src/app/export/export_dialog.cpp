@@ -149,6 +149,7 @@ TfrmExport::TfrmExport(TSettingsSession& settings, IDialogService& dialogs,
     scanLayout->addWidget(compressionBox);
     scanLayout->addStretch(1);
     pages_->addTab(scan, QStringLiteral("&File format for Scan"));
+    connect(pages_, &QTabWidget::currentChanged, this, &TfrmExport::fitToPage);
     layout->addWidget(pages_);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -210,6 +211,20 @@ void TfrmExport::refreshFormatControls() {
     jpegQualityRow_->setHidden(!formats_[2]->isChecked());
     compressionGroup_->setHidden(!tiff);
     tiffJpegQualityRow_->setHidden(!compressions_[2]->isChecked());
+    fitToPage();
+}
+
+void TfrmExport::fitToPage() {
+    // The dialog takes the size of the page shown, so a tall format page leaves no empty space
+    // under the general page.
+    for (int i = 0; i < pages_->count(); ++i) {
+        const QSizePolicy::Policy policy =
+            i == pages_->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        pages_->widget(i)->setSizePolicy(policy, policy);
+    }
+    pages_->updateGeometry();
+    layout()->activate();
+    resize(width(), minimumSizeHint().height());
 }
 
 TExportOptions TfrmExport::options() const {

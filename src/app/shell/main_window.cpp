@@ -1024,7 +1024,7 @@ QString TfrmMain::helpFolder() const {
 }
 
 QString TfrmMain::documentsFolder() const {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return DefaultDocumentsFolder();
 }
 
 }  // namespace picadex

@@ -146,6 +146,8 @@ class TfrmMain : public QMainWindow {
     void writeRecoveryList();
     void restoreRecoveryList();
     void appendExisting(const QStringList& lines);
+    // The files the list can take; the others are named in one message.
+    QStringList takeImageFiles(const QStringList& paths);
     void ensureCurrent();
     void showAddedCount();
     void directoryScanFinished();

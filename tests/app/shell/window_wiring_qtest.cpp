@@ -1,27 +1,36 @@
 // The main window's wiring on the offscreen platform: the settings dialog reached from the menu
 // and the tool bar and applied to the next build, commands that wait for later work, help.
+#include "app/export/export_dialog.h"
 #include "app/lang/language.h"
 #include "app/settings_dialog/settings_dialog.h"
 #include "app/shell/app_folders.h"
+#include "app/shell/dialog_service.h"
 #include "app/shell/help_page.h"
 #include "app/shell/main_window.h"
+#include "app/shell/progress_window.h"
+#include "app/shell/select_dir_dialog.h"
 #include "build_commands/scripted_dialogs.h"
 #include "settings/settings_session.h"
 #include "shell/fixture_images.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <map>
 #include <memory>
@@ -257,6 +266,79 @@ class WindowWiringTest : public QObject {
         const QString html = QString::fromUtf8(page.readAll());
         QVERIFY(html.contains(QLatin1String("Starting the desktop program")));
         QVERIFY(!html.contains(QLatin1String("The command-line converter")));
+    }
+
+    // "Add a Directory..." takes a typed folder or one from the platform's folder dialog; it
+    // starts in the home folder the first time.
+    void directoryChoiceTakesATypedFolder() {
+        QTemporaryDir dir;
+        TfrmSelectDir first({}, nullptr);
+        QCOMPARE(first.folder(), QDir::homePath());
+        auto* folder = first.findChild<QLineEdit*>(QStringLiteral("edtFolder"));
+        auto* ok = first.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QVERIFY(folder && ok);
+        folder->setText(dir.filePath(QStringLiteral("missing")));
+        QVERIFY(!ok->isEnabled());
+        folder->setText(QStringLiteral("  ") + dir.path() + QStringLiteral("/./ "));
+        QVERIFY(ok->isEnabled());
+        QCOMPARE(first.choice().folder, QDir::cleanPath(dir.path()));
+        const TDirectoryChoice previous{dir.path(), QStringLiteral("*.png"), true};
+        TfrmSelectDir again(previous, nullptr);
+        QCOMPARE(again.choice().folder, QDir::cleanPath(dir.path()));
+        QCOMPARE(again.choice().masks, QStringLiteral("*.png"));
+        QVERIFY(again.choice().includeSubfolders);
+        QVERIFY(!again.findChild<QTreeView*>());
+    }
+
+    // A fresh account without a documents folder: dialogs start at home and never offer
+    // "Documents" as a file name.
+    void missingDocumentsFolderStartsAtHome() {
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QDir(documents).removeRecursively();
+        QCOMPARE(DefaultDocumentsFolder(), QDir::homePath());
+        Session s;
+        s.open();
+        s.addImages(1);
+        s.window->findChild<QAction*>(QStringLiteral("actExportList"))->trigger();
+        QCOMPARE(s.dialogs.lastFolder, QDir::homePath());
+        s.action("actBuildPdf")->trigger();
+        QCOMPARE(s.dialogs.lastFolder, QDir::homePath());
+        QVERIFY(QDir().mkpath(documents));
+        QCOMPARE(DefaultDocumentsFolder(), documents);
+    }
+
+    // The progress window opens over the middle of the main window.
+    void progressWindowIsCentred() {
+        Session s;
+        s.open();
+        s.window->move(200, 150);
+        TfrmAddDirProgressing& progress = s.window->progressWindow();
+        progress.start(QStringLiteral("Building PDF"));
+        const QPoint offset =
+            progress.frameGeometry().center() - s.window->frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+        progress.hide();
+    }
+
+    // The export dialog takes the size of the page shown: choosing TIFF with JPEG compression
+    // makes the format page tall, and the general page then has no empty space below it.
+    void exportDialogFitsThePageShown() {
+        Session s;
+        TfrmExport dialog(*s.settings, s.dialogs, {}, {}, s.dir.path());
+        dialog.show();
+        const int generalHeight = dialog.height();
+        auto* pages = dialog.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        pages->setCurrentIndex(1);
+        dialog.setFormat(TExportFormat::Tiff);
+        dialog.setTiffCompression(TExportTiffCompression::Jpeg);
+        QVERIFY(dialog.tiffJpegQualityShown());
+        const int formatHeight = dialog.height();
+        QVERIFY2(formatHeight > generalHeight + 40,
+                 qPrintable(QStringLiteral("%1 %2").arg(formatHeight).arg(generalHeight)));
+        pages->setCurrentIndex(0);
+        QCOMPARE(dialog.height(), generalHeight);
     }
 
     void helpSectionIsCutAtTheNextHeading() {
