@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -339,6 +340,37 @@ class WindowWiringTest : public QObject {
                  qPrintable(QStringLiteral("%1 %2").arg(formatHeight).arg(generalHeight)));
         pages->setCurrentIndex(0);
         QCOMPARE(dialog.height(), generalHeight);
+    }
+
+    // A drag with the mouse, as the window system delivers it, shows a red drop line in both
+    // views.
+    void dropLineShowsWhileDraggingInBothTabs() {
+        for (const bool list : {false, true}) {
+            Session s;
+            s.open();
+            s.window->resize(959, 600);
+            s.addImages(6);
+            s.window->setListTab(list);
+            QAbstractItemView* view =
+                list ? static_cast<QAbstractItemView*>(
+                           s.window->findChild<QTreeView*>(QStringLiteral("lvFiles")))
+                     : s.window->findChild<QListView*>(QStringLiteral("ieLeftView"));
+            QVERIFY(view);
+            QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+            const QPoint from = view->visualRect(view->model()->index(1, 0)).center();
+            const QPoint to = view->visualRect(view->model()->index(list ? 4 : 0, 0)).center();
+            QWidget* viewport = view->viewport();
+            QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+            QTest::mouseMove(viewport, from + QPoint(0, 6));
+            QTest::mouseMove(viewport, to);
+            auto* line = viewport->findChild<QWidget*>(QStringLiteral("dropLine"));
+            QVERIFY(line);
+            QVERIFY2(line->isVisible(), list ? "list" : "thumbnails");
+            const QImage drawn = line->grab().toImage();
+            QCOMPARE(drawn.pixelColor(drawn.width() / 2, 0), QColor(Qt::red));
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+            QVERIFY(!line->isVisible());
+        }
     }
 
     void helpSectionIsCutAtTheNextHeading() {
