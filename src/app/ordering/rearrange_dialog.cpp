@@ -72,7 +72,8 @@ TfrmRearrange::TfrmRearrange(int first, int last, const QString& manualText, int
     toLabel->setBuddy(to_);
     for (QLabel* label : {fromLabel, toLabel}) {
         label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
-        label->setMinimumWidth(label->sizeHint().width());
+        // A little room beyond the advance: hinted glyphs may draw past it and lose their edge.
+        label->setMinimumWidth(label->sizeHint().width() + label->fontMetrics().averageCharWidth());
     }
     last = std::max(first, last);
     for (QSpinBox* box : {from_, to_}) box->setRange(first, last);

@@ -2,6 +2,7 @@
 // and the tool bar and applied to the next build, commands that wait for later work, help.
 #include "app/export/export_dialog.h"
 #include "app/lang/language.h"
+#include "app/ordering/rearrange_dialog.h"
 #include "app/settings_dialog/settings_dialog.h"
 #include "app/shell/app_folders.h"
 #include "app/shell/dialog_service.h"
@@ -26,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -371,6 +373,23 @@ class WindowWiringTest : public QObject {
             QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
             QVERIFY(!line->isVisible());
         }
+    }
+
+    // The range labels show whole, and the pattern fields show the start of their sequence.
+    void rearrangeDialogShowsItsTextsWhole() {
+        TScriptedDialogs dialogs;
+        TfrmRearrange dialog(1, 30, QString(), 0, dialogs, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* toLabel = dialog.findChild<QLabel*>(QStringLiteral("lblTo"));
+        auto* to = dialog.findChild<QSpinBox*>(QStringLiteral("edtTo"));
+        QVERIFY(toLabel && to);
+        const int textWidth = toLabel->fontMetrics().horizontalAdvance(QStringLiteral("To"));
+        QVERIFY(toLabel->contentsRect().width() >= textWidth + 2);
+        QVERIFY(toLabel->geometry().right() < to->geometry().left());
+        auto* pattern = dialog.findChild<QLineEdit*>(QStringLiteral("edtPattern1"));
+        QVERIFY(pattern);
+        QCOMPARE(pattern->cursorPosition(), 0);
     }
 
     void helpSectionIsCutAtTheNextHeading() {
