@@ -1,6 +1,7 @@
 // The main window's wiring on the offscreen platform: the settings dialog reached from the menu
 // and the tool bar and applied to the next build, commands that wait for later work, help.
 #include "app/export/export_dialog.h"
+#include "app/joblist/thumbnail_loader.h"
 #include "app/lang/language.h"
 #include "app/ordering/rearrange_dialog.h"
 #include "app/settings_dialog/settings_dialog.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -390,6 +392,30 @@ class WindowWiringTest : public QObject {
         auto* pattern = dialog.findChild<QLineEdit*>(QStringLiteral("edtPattern1"));
         QVERIFY(pattern);
         QCOMPARE(pattern->cursorPosition(), 0);
+    }
+
+    // A file changed on disk gets a new thumbnail, not the one cached for its path.
+    void changedFileGetsANewThumbnail() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.jpg"));
+        QVERIFY(test::MakeJpeg(path, 40, 30));
+        TThumbnailLoader loader(QSize(150, 120));
+        const auto load = [&] {
+            loader.request(path);
+            loader.waitForIdle();
+            for (int i = 0; i < 200 && !loader.find(path); ++i) QTest::qWait(10);
+            const TThumbnail* found = loader.find(path);
+            return found ? found->pixelSize : QSize();
+        };
+        QCOMPARE(load(), QSize(40, 30));
+        QVERIFY(test::MakeJpeg(path, 64, 48));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+        QVERIFY(loader.find(path) == nullptr);
+        QCOMPARE(load(), QSize(64, 48));
     }
 
     void helpSectionIsCutAtTheNextHeading() {
