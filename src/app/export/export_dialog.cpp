@@ -62,6 +62,7 @@ TfrmExport::TfrmExport(TSettingsSession& settings, IDialogService& dialogs,
     setWindowTitle(QStringLiteral("Export to image file"));
     const TImagetoPdfSettings& s = settings_.conversion();
     auto* layout = new QVBoxLayout(this);
+    setMinimumWidth(460);  // the folder and the pattern show whole
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("PageControl1"));
 
@@ -224,7 +225,7 @@ void TfrmExport::fitToPage() {
     }
     pages_->updateGeometry();
     layout()->activate();
-    resize(width(), minimumSizeHint().height());
+    resize(qMax(width(), sizeHint().width()), minimumSizeHint().height());
 }
 
 TExportOptions TfrmExport::options() const {
