@@ -77,12 +77,13 @@ TfrmMain::TfrmMain(TSettingsSession& settings, TAppFolders& folders, IDialogServ
     createActions();
     applyIcons();
     createCentralArea();
+    // The ordering family makes its own actions; the menus place them.
+    ordering_ = new TOrderingCommands(*this, settings_, dialogs_);
     createMenus();
     createToolBars();
     createStatusBar();
     progress_ = new TfrmAddDirProgressing(this);
     buildCommands_ = new TBuildCommands(*this, settings_, folders_, dialogs_);
-    ordering_ = new TOrderingCommands(*this, settings_, dialogs_);
     connect(ordering_, &TOrderingCommands::stateChanged, this, &TfrmMain::updateActions);
     exportCommands_ = new TExportCommands(*this, settings_, folders_, dialogs_);
     connect(buildCommands_, &TBuildCommands::buildFinished, this, [this] {
@@ -196,26 +197,8 @@ void TfrmMain::createActions() {
     a = makeAction("actOpenFile", QStringLiteral("&Open File"), TCommand::OpenFile);
     connect(a, &QAction::triggered, this, &TfrmMain::actOpenFileExecute);
 
-    makeAction("actMoveFirst", QStringLiteral("Move &First"), TCommand::MoveUp)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    makeAction("actMoveUp", QStringLiteral("Move &Up"), TCommand::MoveUp)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
-    makeAction("actMoveDown", QStringLiteral("Move &Down"), TCommand::MoveDown)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    makeAction("actMoveLast", QStringLiteral("Move &Last"), TCommand::MoveDown)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    makeAction("actSortName", QStringLiteral("Sort by name"), TCommand::Sort);
-    makeAction("actSortSize", QStringLiteral("Sort by file size"), TCommand::Sort);
-    makeAction("actSortImageSize", QStringLiteral("Sort by Image size"), TCommand::Sort);
-    makeAction("actSortTime", QStringLiteral("Sort by modified time"), TCommand::Sort);
-    makeAction("actRearrange", QStringLiteral("Rearrange..."), TCommand::Rearrange);
-    makeAction("actRearrangeUndo", QStringLiteral("Rearrange Undo"), TCommand::RearrangeUndo);
-
-    static const std::array<const char*, kBuildCommandCount> buildNames{
-        "actBuildPdf",         "actBuildPdfEmail", "actBuildMutiPdf",  "actBuildInsertPdf",
-        "actBuildSelectedPdf", "actExportImage",   "actBuildMutiTiff", "actBuildPdfFtp"};
     for (int command = 0; command < kBuildCommandCount; ++command) {
-        const char* name = buildNames.at(static_cast<size_t>(command));
+        const char* name = BuildCommandObjectName(command);
         if (!IsBuildCommandAvailable(command)) {
             a = makeLaterAction(name, BuildCommandCaption(command),
                                 QStringLiteral("Builds one PDF and uploads it to your FTP server"));
@@ -352,12 +335,17 @@ void TfrmMain::createMenus() {
           nullptr, "actDir2PDF", nullptr, "actSetting", "actRecoverDefault", nullptr, "actExit"});
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
-    fill(edit,
-         {"actRemove",       "actClear",         nullptr,       "actSelectAll", "actInverseSelect",
-          nullptr,           "actRename",        "actOpenFile", nullptr,        "actMoveFirst",
-          "actMoveUp",       "actMoveDown",      "actMoveLast", nullptr,        "actSortName",
-          "actSortSize",     "actSortImageSize", "actSortTime", nullptr,        "actRearrange",
-          "actRearrangeUndo"});
+    fill(edit, {"actRemove", "actClear", nullptr, "actSelectAll", "actInverseSelect", nullptr,
+                "actRename", "actOpenFile"});
+    using O = TOrderingAction;
+    const TOrderingActions& ordering = ordering_->actions();
+    for (const auto& group :
+         {std::vector<O>{O::MoveFirst, O::MoveUp, O::MoveDown, O::MoveLast},
+          std::vector<O>{O::SortName, O::SortSize, O::SortImageSize, O::SortTime},
+          std::vector<O>{O::Rearrange, O::RearrangeUndo}}) {
+        edit->addSeparator();
+        for (const O id : group) edit->addAction(ordering[id]);
+    }
     QMenu* build = menuBar()->addMenu(QStringLiteral("&Build"));
     build->setObjectName(QStringLiteral("mnuBuild"));
     for (QAction* action : buildActions_) {
@@ -735,6 +723,7 @@ void TfrmMain::updateActions() {
     for (const auto& [action, command] : commandActions_) {
         action->setEnabled(IsCommandEnabled(command, context));
     }
+    ordering_->updateActions(context);
     buildArrow_->setEnabled(IsCommandEnabled(TCommand::Build, context));
     emptyHint_->setVisible(model_->count() == 0);
 }

@@ -21,6 +21,8 @@ inline constexpr int kBuildCommandCount = 8;
 inline constexpr int kFtpBuildCommand = 7;
 // The captions of the eight build commands, 0 "Build to One PDF" ... 7 FTP.
 QString BuildCommandCaption(int command);
+// The object name of build command `command`'s action ("actBuildPdf" ...).
+const char* BuildCommandObjectName(int command);
 // A stored command number outside 0..7 counts as 0.
 int NormalisedBuildCommand(int stored);
 // Whether build command `command` can run in this version (the FTP upload cannot yet).

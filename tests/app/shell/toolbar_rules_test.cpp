@@ -60,6 +60,16 @@ TEST(BuildCommands, TheButtonCarriesOnlyCommandsThatCanRun) {
     EXPECT_TRUE(IsBuildCommandAvailable(5));
 }
 
+TEST(BuildCommands, ObjectNamesKeepTheirStoredSpelling) {
+    const char* names[] = {"actBuildPdf",       "actBuildPdfEmail",    "actBuildMutiPdf",
+                           "actBuildInsertPdf", "actBuildSelectedPdf", "actExportImage",
+                           "actBuildMutiTiff",  "actBuildPdfFtp"};
+    for (int command = 0; command < kBuildCommandCount; ++command) {
+        EXPECT_STREQ(BuildCommandObjectName(command), names[command]);
+    }
+    EXPECT_STREQ(BuildCommandObjectName(12), "actBuildPdf");
+}
+
 // The build captions read as English; the misspelt originals stay only in stored names.
 TEST(BuildCommands, CaptionsAreSpeltCorrectly) {
     for (int command = 0; command < kBuildCommandCount; ++command) {

@@ -3,6 +3,7 @@
 #include "app/export/export_dialog.h"
 #include "app/joblist/thumbnail_loader.h"
 #include "app/lang/language.h"
+#include "app/ordering/ordering_commands.h"
 #include "app/ordering/rearrange_dialog.h"
 #include "app/settings_dialog/settings_dialog.h"
 #include "app/shell/app_folders.h"
@@ -416,6 +417,30 @@ class WindowWiringTest : public QObject {
         file.close();
         QVERIFY(loader.find(path) == nullptr);
         QCOMPARE(load(), QSize(64, 48));
+    }
+
+    // The ordering family's table holds every action under its old name, placed in the Edit
+    // menu, enabled by the family from the state of the list.
+    void orderingActionsComeFromTheirTable() {
+        Session s;
+        s.open();
+        const TOrderingActions& actions = s.window->ordering().actions();
+        QMenu* edit = s.window->findChild<QMenu*>(QStringLiteral("mnuEdit"));
+        QVERIFY(edit);
+        for (QAction* action : actions.all()) {
+            QVERIFY(action);
+            QCOMPARE(s.window->findChild<QAction*>(action->objectName()), action);
+            QVERIFY2(edit->actions().contains(action), qPrintable(action->objectName()));
+            QVERIFY(!action->isEnabled());
+        }
+        QVERIFY(!actions[TOrderingAction::RearrangeUndo]->isEnabled());
+        s.addImages(3);
+        s.window->setCurrentRow(1);
+        QVERIFY(actions[TOrderingAction::MoveUp]->isEnabled());
+        QVERIFY(actions[TOrderingAction::Rearrange]->isEnabled());
+        QCOMPARE(actions[TOrderingAction::MoveFirst]->objectName(), QStringLiteral("actMoveFirst"));
+        QCOMPARE(actions[TOrderingAction::MoveFirst]->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_F));
     }
 
     void helpSectionIsCutAtTheNextHeading() {
