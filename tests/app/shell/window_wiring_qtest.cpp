@@ -22,6 +22,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -30,6 +31,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -299,9 +301,20 @@ class WindowWiringTest : public QObject {
     // A fresh account without a documents folder: dialogs start at home and never offer
     // "Documents" as a file name.
     void missingDocumentsFolderStartsAtHome() {
+        // A home of the test's own: nothing of the user's is touched.
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toLocal8Bit());
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
         const QString documents =
             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        QDir(documents).removeRecursively();
+        QVERIFY(documents.startsWith(home.path()));
+        QVERIFY(!QFileInfo::exists(documents));
         QCOMPARE(DefaultDocumentsFolder(), QDir::homePath());
         Session s;
         s.open();
