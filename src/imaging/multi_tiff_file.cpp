@@ -8,8 +8,25 @@
 
 namespace picadex::imaging {
 
+namespace {
+
+void ChooseCompression(ImageParams& params, const MultiTiffOptions& options) {
+    if (params.Compression != TiffCompression::None) return;  // the page keeps its own
+    if (params.BitsPerSample == 1 && params.SamplesPerPixel == 1) {
+        params.Compression = TiffCompression::G4Fax;
+        return;
+    }
+    params.Compression = options.otherPages;
+    if (options.otherPages == TiffCompression::Jpeg && options.jpegQuality > 0) {
+        params.JpegQuality = options.jpegQuality;
+    }
+}
+
+}  // namespace
+
 MultiTiffResult WriteMultiPageTiffFile(const QStringList& files, const QString& output,
-                                       const TiffProgress& progress) {
+                                       const TiffProgress& progress,
+                                       const MultiTiffOptions& options) {
     MultiTiffResult result;
     if (files.isEmpty()) {
         result.error = QStringLiteral("there are no images to write");
@@ -31,7 +48,9 @@ MultiTiffResult WriteMultiPageTiffFile(const QStringList& files, const QString& 
         const QString& file = files.at(i);
         try {
             // One page at a time: the decoded image is gone before the next one is loaded.
-            writer->addPage(LoadImageFile(file));
+            Image page = LoadImageFile(file);
+            ChooseCompression(page.params(), options);
+            writer->addPage(page);
         } catch (const ImageError& e) {
             result.failedFile = file;
             result.error = QString::fromStdString(e.what());

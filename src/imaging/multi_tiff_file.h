@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "imaging/image_params.h"
+
 namespace picadex::imaging {
 
 // Called before page `index` (0-based) of `count` is loaded; false stops the file being made.
@@ -18,10 +20,18 @@ struct MultiTiffResult {
     QString error;         // why, in words
 };
 
+// How pages that came from files without a TIFF compression of their own (JPEG, PNG, BMP...)
+// are stored: one-bit pages always as Group 4, the others as chosen here.
+struct MultiTiffOptions {
+    TiffCompression otherPages = TiffCompression::None;
+    int jpegQuality = 0;  // for otherPages JPEG; 0 the writer's default
+};
+
 // Writes every file's first image, in order, as one page of `output`, each with the
-// parameters it was loaded with. Any failure leaves no file at `output` (an existing one stays
-// as it was).
+// parameters it was loaded with, pages without a compression of their own compressed by
+// `options`. Any failure leaves no file at `output` (an existing one stays as it was).
 MultiTiffResult WriteMultiPageTiffFile(const QStringList& files, const QString& output,
-                                       const TiffProgress& progress = {});
+                                       const TiffProgress& progress = {},
+                                       const MultiTiffOptions& options = {});
 
 }  // namespace picadex::imaging

@@ -68,7 +68,10 @@ TfrmAppendPdf::TfrmAppendPdf(TImagetoPdfSettings& settings, IDialogService& dial
     whereLayout->addWidget(after_);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("PDF &file:"), fileRow);
+    auto* fileLabel = new QLabel(QStringLiteral("PDF &file:"), this);
+    fileLabel->setObjectName(QStringLiteral("lblInpdf"));
+    fileLabel->setBuddy(edtInpdf_);
+    form->addRow(fileLabel, fileRow);
     form->addRow(position_, cbPage_);
 
     auto* append = new QPushButton(QStringLiteral("&Append"), this);
@@ -168,7 +171,7 @@ void TfrmAppendPdf::RunAppend(bool saveAs) {
     request.output = path;
     if (saveAs) {
         request.output =
-            dialogs_.chooseSaveFile(this, QStringLiteral("Append && Save As"),
+            dialogs_.chooseSaveFile(this, QStringLiteral("Append & Save As"),
                                     FirstFreeVariant(path), kPdfFilter, QStringLiteral("pdf"));
         if (request.output.isEmpty()) return;
     }

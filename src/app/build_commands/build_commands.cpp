@@ -70,7 +70,7 @@ QString TBuildCommands::mailFolder() const {
 }
 
 QString TBuildCommands::documentsFolder() const {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return DefaultDocumentsFolder();
 }
 
 TBuildResult TBuildCommands::Run(const Request& request) {
@@ -122,8 +122,9 @@ TBuildResult TBuildCommands::Run(const Request& request) {
 }
 
 void TBuildCommands::OfferToOpen(const QString& output) {
-    if (dialogs_.askYesNo(&window_, LanguageString(19), LanguageText(18, {output}),
-                          TMessageIcon::Warning, true)) {
+    // Good news is no warning: the question comes under the program's title.
+    if (dialogs_.askYesNo(&window_, Title(), LanguageText(18, {output}), TMessageIcon::Information,
+                          true)) {
         dialogs_.openUrl(QUrl::fromLocalFile(output));
     }
 }

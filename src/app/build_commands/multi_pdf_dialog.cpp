@@ -56,7 +56,7 @@ TfrmBuildmuti::TfrmBuildmuti(TSecuritySet& settings, IDialogService& dialogs,
       firstBaseName_(firstBaseName),
       documents_(documents) {
     setObjectName(QStringLiteral("frmBuildmuti"));
-    setWindowTitle(QStringLiteral("Build to Mutiple PDF Documents"));
+    setWindowTitle(QStringLiteral("Build to Multiple PDF Documents"));
 
     edtfilename_ = new QComboBox(this);
     edtfilename_->setObjectName(QStringLiteral("edtfilename"));
@@ -83,7 +83,10 @@ TfrmBuildmuti::TfrmBuildmuti(TSecuritySet& settings, IDialogService& dialogs,
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&File name:"), edtfilename_);
-    form->addRow(QStringLiteral("&Output folder:"), pathRow);
+    auto* folderLabel = new QLabel(QStringLiteral("&Output folder:"), this);
+    folderLabel->setObjectName(QStringLiteral("lblOutputFolder"));
+    folderLabel->setBuddy(edtpath_);
+    form->addRow(folderLabel, pathRow);
     form->addRow(QStringLiteral("Example:"), example_);
 
     auto* build = new QPushButton(QStringLiteral("&Build..."), this);

@@ -149,9 +149,7 @@ bool TFrmMakeDirPDF::hintVisible() const {
 }
 
 QString TFrmMakeDirPDF::StartFolder(const QString& stored) const {
-    return stored.trimmed().isEmpty()
-               ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-               : stored;
+    return stored.trimmed().isEmpty() ? DefaultDocumentsFolder() : stored;
 }
 
 void TFrmMakeDirPDF::setMode(TBatchMode mode) {

@@ -7,6 +7,7 @@
 #include "app/shell/dialog_service.h"
 #include "app/shell/main_window.h"
 #include "imaging/multi_tiff_file.h"
+#include "settings/settings_session.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -53,7 +54,7 @@ void TExportCommands::actBuildMutiTiffExecute() {
     const QStringList files = window_.jobList().filePaths();
     if (running_ || files.isEmpty()) return;
     const QString output = dialogs_.chooseSaveFile(
-        &window_, QStringLiteral("Build To Mutiple-Tiff"), QString(),
+        &window_, QStringLiteral("Build to Multi-page TIFF"), QString(),
         QStringLiteral("TIFF File (*.tiff);;All Files (*)"), QStringLiteral("tiff"));
     if (output.isEmpty()) return;
     running_ = true;
@@ -61,12 +62,21 @@ void TExportCommands::actBuildMutiTiffExecute() {
     bar->setRange(0, kProgressRange);
     bar->setValue(0);
     bar->show();
-    const imaging::MultiTiffResult result =
-        imaging::WriteMultiPageTiffFile(files, output, [bar](int i, int count) {
+    // Pages without a compression of their own take the one chosen for exported TIFF files.
+    imaging::MultiTiffOptions options;
+    const TImagetoPdfSettings& conversion = settings_.conversion();
+    options.otherPages = conversion.IETiffCompress == 2   ? imaging::TiffCompression::Jpeg
+                         : conversion.IETiffCompress == 0 ? imaging::TiffCompression::None
+                                                          : imaging::TiffCompression::PackBits;
+    options.jpegQuality = conversion.IEQualityTiffJepg;
+    const imaging::MultiTiffResult result = imaging::WriteMultiPageTiffFile(
+        files, output,
+        [bar](int i, int count) {
             bar->setValue(static_cast<int>(std::lround(double(kProgressRange) * i / count)));
             QCoreApplication::processEvents();
             return true;
-        });
+        },
+        options);
     bar->setValue(kProgressRange);
     bar->setValue(0);
     bar->hide();

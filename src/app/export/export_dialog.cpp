@@ -62,6 +62,7 @@ TfrmExport::TfrmExport(TSettingsSession& settings, IDialogService& dialogs,
     setWindowTitle(QStringLiteral("Export to image file"));
     const TImagetoPdfSettings& s = settings_.conversion();
     auto* layout = new QVBoxLayout(this);
+    setMinimumWidth(460);  // the folder and the pattern show whole
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("PageControl1"));
 
@@ -93,9 +94,12 @@ TfrmExport::TfrmExport(TSettingsSession& settings, IDialogService& dialogs,
     auto* range = new QGroupBox(QStringLiteral("Export Range"), general);
     range->setObjectName(QStringLiteral("gbRange"));
     auto* rangeLayout = new QHBoxLayout(range);
-    rangeLayout->addWidget(new QLabel(QStringLiteral("&Pages"), range));
+    auto* pagesLabel = new QLabel(QStringLiteral("&Pages"), range);
+    pagesLabel->setObjectName(QStringLiteral("lblPages"));
+    rangeLayout->addWidget(pagesLabel);
     all_ = new QRadioButton(QStringLiteral("All"), range);
     all_->setObjectName(QStringLiteral("rbAll"));
+    pagesLabel->setBuddy(all_);
     selected_ = new QRadioButton(QStringLiteral("Selected"), range);
     selected_->setObjectName(QStringLiteral("rbSelected"));
     all_->setChecked(true);
@@ -129,8 +133,8 @@ TfrmExport::TfrmExport(TSettingsSession& settings, IDialogService& dialogs,
     compressionBox->setObjectName(QStringLiteral("rgTiffCompress"));
     compressionGroup_ = compressionBox;
     auto* compressionLayout = new QVBoxLayout(compressionBox);
-    const char* compressionCaptions[] = {"&UnCompressed (not commend)", "&PACKBITS(commend)",
-                                         "&JPEG(for color image)"};
+    const char* compressionCaptions[] = {"&Uncompressed (not recommended)",
+                                         "&PackBits (recommended)", "&JPEG (for colour images)"};
     auto* compressionButtons = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         compressions_[i] =
@@ -146,6 +150,7 @@ TfrmExport::TfrmExport(TSettingsSession& settings, IDialogService& dialogs,
     scanLayout->addWidget(compressionBox);
     scanLayout->addStretch(1);
     pages_->addTab(scan, QStringLiteral("&File format for Scan"));
+    connect(pages_, &QTabWidget::currentChanged, this, &TfrmExport::fitToPage);
     layout->addWidget(pages_);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -207,6 +212,20 @@ void TfrmExport::refreshFormatControls() {
     jpegQualityRow_->setHidden(!formats_[2]->isChecked());
     compressionGroup_->setHidden(!tiff);
     tiffJpegQualityRow_->setHidden(!compressions_[2]->isChecked());
+    fitToPage();
+}
+
+void TfrmExport::fitToPage() {
+    // The dialog takes the size of the page shown, so a tall format page leaves no empty space
+    // under the general page.
+    for (int i = 0; i < pages_->count(); ++i) {
+        const QSizePolicy::Policy policy =
+            i == pages_->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        pages_->widget(i)->setSizePolicy(policy, policy);
+    }
+    pages_->updateGeometry();
+    layout()->activate();
+    resize(qMax(width(), sizeHint().width()), minimumSizeHint().height());
 }
 
 TExportOptions TfrmExport::options() const {

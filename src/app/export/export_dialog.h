@@ -50,6 +50,7 @@ class TfrmExport : public QDialog {
   private:
     void refreshExample();
     void refreshFormatControls();
+    void fitToPage();
     TExportOptions options() const;
 
     TSettingsSession& settings_;

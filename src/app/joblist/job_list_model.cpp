@@ -4,6 +4,7 @@
 #include "app/joblist/thumbnail_loader.h"
 #include "app/lang/language.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -84,6 +85,14 @@ QVariant TJobListModel::data(const QModelIndex& index, int role) const {
                     return {};
             }
         case Qt::ToolTipRole:
+            // An image that cannot be read says why, in the words of the reader.
+            if (loader_) {
+                if (const TThumbnail* thumbnail = loader_->find(job.filePath);
+                    thumbnail && !thumbnail->error.isEmpty()) {
+                    return QStringLiteral("Cannot read %1:\n%2")
+                        .arg(QDir::toNativeSeparators(job.filePath), thumbnail->error);
+                }
+            }
             return ItemTip(job, type, size, modified);
         case Qt::TextAlignmentRole:
             if (index.column() == ColSize) {

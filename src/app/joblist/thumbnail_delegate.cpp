@@ -42,12 +42,28 @@ void TThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                            shown.height());
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->drawImage(target, image);
+    } else if (!index.data(TJobListModel::ThumbnailErrorRole).toString().isEmpty()) {
+        // A file that cannot be read: a plain sign and words; the reader's message is the tip.
+        painter->fillRect(pictureArea, option.palette.color(QPalette::AlternateBase));
+        const int side = qMin(48, pictureArea.height() / 2);
+        const QRect sign(pictureArea.center().x() - side / 2, pictureArea.top() + 12, side, side);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(QColor(190, 40, 40), 3));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(sign.adjusted(2, 2, -2, -2));
+        painter->drawLine(sign.topLeft() + QPoint(side / 4, side / 4),
+                          sign.bottomRight() - QPoint(side / 4, side / 4));
+        painter->drawLine(sign.topRight() + QPoint(-side / 4, side / 4),
+                          sign.bottomLeft() + QPoint(side / 4, -side / 4));
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->drawText(QRect(pictureArea.left(), sign.bottom() + 6, pictureArea.width(),
+                                pictureArea.bottom() - sign.bottom() - 6),
+                          Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                          QStringLiteral("Cannot read this image"));
     } else {
         painter->fillRect(pictureArea, option.palette.color(QPalette::AlternateBase));
-        const QString error = index.data(TJobListModel::ThumbnailErrorRole).toString();
         painter->setPen(option.palette.color(QPalette::PlaceholderText));
-        painter->drawText(pictureArea.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
-                          error.isEmpty() ? QStringLiteral("…") : error);
+        painter->drawText(pictureArea, Qt::AlignCenter, QStringLiteral("…"));
     }
 
     // Pixel size and the name the image came in under.

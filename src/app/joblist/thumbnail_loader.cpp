@@ -3,6 +3,8 @@
 #include "imaging/image_loader.h"
 #include "imaging/qimage_conversion.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMutexLocker>
 
@@ -20,8 +22,14 @@ bool QtReadsDirectly(const QByteArray& format) {
     return format == "jpeg" || format == "png" || format == "gif" || format == "bmp";
 }
 
+qint64 ModifiedMs(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
+}
+
 TThumbnail Decode(const QString& path, QSize box, bool alwaysFit) {
     TThumbnail result;
+    result.modified = ModifiedMs(path);
     try {
         const imaging::ImageInfo info = imaging::ProbeImageFile(path);
         result.pixelSize = QSize(info.Width, info.Height);
@@ -73,13 +81,16 @@ TThumbnailLoader::~TThumbnailLoader() {
 }
 
 const TThumbnail* TThumbnailLoader::find(const QString& path) const {
-    return cache_.object(path);
+    // A file changed on disk since it was read counts as not cached.
+    const TThumbnail* cached = cache_.object(path);
+    return cached && cached->modified == ModifiedMs(path) ? cached : nullptr;
 }
 
 void TThumbnailLoader::request(const QString& path) {
-    if (cache_.contains(path) || waiting_.contains(path)) {
+    if (waiting_.contains(path) || find(path)) {
         return;
     }
+    cache_.remove(path);
     waiting_.insert(path);
     {
         QMutexLocker lock(&mutex_);

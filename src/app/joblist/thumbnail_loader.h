@@ -19,6 +19,7 @@ struct TThumbnail {
     QSize pixelSize;
     int bitsPerPixel = 0;
     QString error;
+    qint64 modified = -1;  // the file's modification time when it was read, in ms
 };
 
 // Decodes `path` no larger than `box` (JPEG files are decoded at the reduced size directly).

@@ -27,21 +27,7 @@ TOrderingCommands::TOrderingCommands(TfrmMain& window, TSettingsSession& setting
       listView_(window.findChild<QTreeView*>(QStringLiteral("lvFiles"))),
       thumbDrag_(new TViewDragMover(thumbView_, TViewDragMover::Kind::Thumbnails, this)),
       listDrag_(new TViewDragMover(listView_, TViewDragMover::Kind::List, this)) {
-    connectAction("actMoveFirst", &TOrderingCommands::actMoveFirstExecute);
-    connectAction("actMoveUp", &TOrderingCommands::actMoveUpExecute);
-    connectAction("actMoveDown", &TOrderingCommands::actMoveDownExecute);
-    connectAction("actMoveLast", &TOrderingCommands::actMoveLastExecute);
-    connectAction("actRearrange", &TOrderingCommands::actRearrangeExecute);
-    connectAction("actRearrangeUndo", &TOrderingCommands::actRearrangeUndoExecute);
-    const std::pair<const char*, TSortKey> sorts[] = {{"actSortName", TSortKey::Name},
-                                                      {"actSortSize", TSortKey::FileSize},
-                                                      {"actSortImageSize", TSortKey::ImageSize},
-                                                      {"actSortTime", TSortKey::CreateTime}};
-    for (const auto& [name, key] : sorts) {
-        if (QAction* action = window_.findChild<QAction*>(QString::fromLatin1(name))) {
-            connect(action, &QAction::triggered, this, [this, key = key] { sortBy(key); });
-        }
-    }
+    createActions();
 
     connect(thumbDrag_, &TViewDragMover::dropped, this, &TOrderingCommands::dropOnThumbnails);
     connect(listDrag_, &TViewDragMover::dropped, this, &TOrderingCommands::dropOnList);
@@ -57,10 +43,53 @@ TOrderingCommands::TOrderingCommands(TfrmMain& window, TSettingsSession& setting
     });
 }
 
-void TOrderingCommands::connectAction(const char* name, void (TOrderingCommands::*slot)()) {
-    if (QAction* action = window_.findChild<QAction*>(QString::fromLatin1(name))) {
+void TOrderingCommands::createActions() {
+    using A = TOrderingAction;
+    const auto make = [this](A id, const char* name, const char* caption,
+                             void (TOrderingCommands::*slot)(), QKeyCombination key) {
+        QAction* action = actions_.create(id, name, QString::fromLatin1(caption), &window_);
+        if (key.key() != Qt::Key_unknown) action->setShortcut(QKeySequence(key));
         connect(action, &QAction::triggered, this, slot);
+    };
+    const QKeyCombination none(Qt::Key_unknown);
+    make(A::MoveFirst, "actMoveFirst", "Move &First", &TOrderingCommands::actMoveFirstExecute,
+         Qt::CTRL | Qt::Key_F);
+    make(A::MoveUp, "actMoveUp", "Move &Up", &TOrderingCommands::actMoveUpExecute,
+         Qt::CTRL | Qt::Key_U);
+    make(A::MoveDown, "actMoveDown", "Move &Down", &TOrderingCommands::actMoveDownExecute,
+         Qt::CTRL | Qt::Key_D);
+    make(A::MoveLast, "actMoveLast", "Move &Last", &TOrderingCommands::actMoveLastExecute,
+         Qt::CTRL | Qt::Key_L);
+    make(A::Rearrange, "actRearrange", "Rearrange...", &TOrderingCommands::actRearrangeExecute,
+         none);
+    make(A::RearrangeUndo, "actRearrangeUndo", "Rearrange Undo",
+         &TOrderingCommands::actRearrangeUndoExecute, none);
+    const struct {
+        A id;
+        const char* name;
+        const char* caption;
+        TSortKey key;
+    } sorts[] = {{A::SortName, "actSortName", "Sort by name", TSortKey::Name},
+                 {A::SortSize, "actSortSize", "Sort by file size", TSortKey::FileSize},
+                 {A::SortImageSize, "actSortImageSize", "Sort by Image size", TSortKey::ImageSize},
+                 {A::SortTime, "actSortTime", "Sort by modified time", TSortKey::CreateTime}};
+    for (const auto& sort : sorts) {
+        QAction* action =
+            actions_.create(sort.id, sort.name, QString::fromLatin1(sort.caption), &window_);
+        connect(action, &QAction::triggered, this, [this, key = sort.key] { sortBy(key); });
     }
+}
+
+void TOrderingCommands::updateActions(const TCommandContext& context) {
+    using A = TOrderingAction;
+    const auto enable = [&](std::initializer_list<A> ids, TCommand rule) {
+        for (const A id : ids) actions_[id]->setEnabled(IsCommandEnabled(rule, context));
+    };
+    enable({A::MoveFirst, A::MoveUp}, TCommand::MoveUp);
+    enable({A::MoveDown, A::MoveLast}, TCommand::MoveDown);
+    enable({A::SortName, A::SortSize, A::SortImageSize, A::SortTime}, TCommand::Sort);
+    enable({A::Rearrange}, TCommand::Rearrange);
+    enable({A::RearrangeUndo}, TCommand::RearrangeUndo);
 }
 
 void TOrderingCommands::apply(const TOrder& order, int scrollTo) {

@@ -4,6 +4,8 @@
 
 #include "app/ordering/list_order.h"
 #include "app/ordering/sort_keys.h"
+#include "app/shell/action_table.h"
+#include "app/shell/command_state.h"
 
 #include <QObject>
 #include <QString>
@@ -23,12 +25,33 @@ class TViewDragMover;
 class TfrmMain;
 class TfrmRearrange;
 
+// The ordering family's commands.
+enum class TOrderingAction {
+    MoveFirst,
+    MoveUp,
+    MoveDown,
+    MoveLast,
+    SortName,
+    SortSize,
+    SortImageSize,
+    SortTime,
+    Rearrange,
+    RearrangeUndo,
+};
+using TOrderingActions = TActionTable<TOrderingAction, 10>;
+
 class TOrderingCommands : public QObject {
     Q_OBJECT
 
   public:
-    // Connects to the window's actions and views by their names; all stay the window's.
+    // Makes the family's actions (children of the window, so their shortcuts work there) and
+    // watches the window's two views.
     TOrderingCommands(TfrmMain& window, TSettingsSession& settings, IDialogService& dialogs);
+
+    // The actions, for the window's menus.
+    const TOrderingActions& actions() const { return actions_; }
+    // Enables each action by the state of the list.
+    void updateActions(const TCommandContext& context);
 
     void actMoveFirstExecute();
     void actMoveUpExecute();
@@ -58,7 +81,7 @@ class TOrderingCommands : public QObject {
     void dropOnThumbnails(int target);
     void dropOnList(int target);
     void resortList();
-    void connectAction(const char* name, void (TOrderingCommands::*slot)());
+    void createActions();
 
     TfrmMain& window_;
     TSettingsSession& settings_;
@@ -68,6 +91,7 @@ class TOrderingCommands : public QObject {
     QTreeView* listView_;
     TViewDragMover* thumbDrag_;
     TViewDragMover* listDrag_;
+    TOrderingActions actions_;
 
     QString lastPattern_;
     int lastFrom_ = 0;

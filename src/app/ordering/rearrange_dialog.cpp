@@ -70,6 +70,11 @@ TfrmRearrange::TfrmRearrange(int first, int last, const QString& manualText, int
     to_ = new QSpinBox(page);
     to_->setObjectName(QStringLiteral("edtTo"));
     toLabel->setBuddy(to_);
+    for (QLabel* label : {fromLabel, toLabel}) {
+        label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+        // A little room beyond the advance: hinted glyphs may draw past it and lose their edge.
+        label->setMinimumWidth(label->sizeHint().width() + label->fontMetrics().averageCharWidth());
+    }
     last = std::max(first, last);
     for (QSpinBox* box : {from_, to_}) box->setRange(first, last);
     from_->setValue(first);
@@ -163,7 +168,10 @@ QString TfrmRearrange::patternText(TRearrangeMode mode) const {
 
 void TfrmRearrange::refreshPatterns() {
     for (const TRearrangeMode m : kShownOrder) {
-        if (patterns_[Slot(m)]) patterns_[Slot(m)]->setText(GeneratePattern(m, from(), to()));
+        if (QLineEdit* field = patterns_[Slot(m)]) {
+            field->setText(GeneratePattern(m, from(), to()));
+            field->setCursorPosition(0);  // long sequences show their start
+        }
     }
 }
 

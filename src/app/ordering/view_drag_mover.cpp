@@ -19,8 +19,12 @@ TViewDragMover::TViewDragMover(QAbstractItemView* view, Kind kind, QObject* pare
     line_->setObjectName(QStringLiteral("dropLine"));
     line_->setAttribute(Qt::WA_TransparentForMouseEvents);
     line_->setAutoFillBackground(true);
+    // A child of a view's viewport takes the viewport's background role (Base, white in the
+    // list): the line fills with its own role, and red in every role.
+    line_->setBackgroundRole(QPalette::Window);
     QPalette red = line_->palette();
     red.setColor(QPalette::Window, Qt::red);
+    red.setColor(QPalette::Base, Qt::red);
     line_->setPalette(red);
     line_->hide();
     scrollTimer_.setInterval(kScrollIntervalMs);

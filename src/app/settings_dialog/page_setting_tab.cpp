@@ -129,13 +129,13 @@ void TPageSettingTab::buildControls() {
     orientationGroup_ = new QGroupBox(QStringLiteral("Orientation"), this);
     orientationGroup_->setObjectName(QStringLiteral("gbOrientation"));
     landscape_ = NamedRadio("rbLandscape", QStringLiteral("Lan&dscape"), orientationGroup_);
-    portrait_ = NamedRadio("rbPortrait", QStringLiteral("Port&ait"), orientationGroup_);
+    portrait_ = NamedRadio("rbPortrait", QStringLiteral("Portr&ait"), orientationGroup_);
     auto* orientationLayout = new QHBoxLayout(orientationGroup_);
     orientationLayout->addWidget(portrait_);
     orientationLayout->addWidget(landscape_);
     orientationLayout->addStretch();
 
-    positionGroup_ = new QGroupBox(QStringLiteral("Image Postion"), this);
+    positionGroup_ = new QGroupBox(QStringLiteral("Image Position"), this);
     positionGroup_->setObjectName(QStringLiteral("gbPosition"));
     stretch_ = NamedRadio("rbStretch", QStringLiteral("Stret&ch"), positionGroup_);
     fit_ = NamedRadio("rbFit", QStringLiteral("&Fit"), positionGroup_);

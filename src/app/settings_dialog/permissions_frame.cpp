@@ -106,7 +106,7 @@ void TFrmOptions::buildControls() {
     permitPasswordBox_ =
         Box(QStringLiteral("chkPermitPassword"),
             QStringLiteral("&Use a password to restrict permissions"), permitGroup);
-    permitPasswordLabel_ = new QLabel(QStringLiteral("Permissiongs Pass&word:"), permitGroup);
+    permitPasswordLabel_ = new QLabel(QStringLiteral("Permissions Pass&word:"), permitGroup);
     permitPasswordLabel_->setObjectName(QStringLiteral("lblPermitPassword"));
     permitPassword_ = PasswordEdit(QStringLiteral("edtPermitPassword"), permitGroup);
     permitPasswordLabel_->setBuddy(permitPassword_);

@@ -153,7 +153,7 @@ void TTransformsTab::buildControls() {
     smallForm->setContentsMargins(0, 0, 0, 0);
     smallForm->addRow(smallCompress_);
     smallForm->addRow(
-        BuddyLabel("lblSmallJpegQ", QStringLiteral("&JEPG Quality:"), smallJpegQ_, smallPanel_),
+        BuddyLabel("lblSmallJpegQ", QStringLiteral("&JPEG Quality:"), smallJpegQ_, smallPanel_),
         smallQualityRow_);
     smallForm->addRow(
         BuddyLabel("lblMaxDpi", QStringLiteral("&DPI More than"), maxDpi_, smallPanel_),
@@ -174,7 +174,7 @@ void TTransformsTab::buildControls() {
     normalForm->setContentsMargins(0, 0, 0, 0);
     normalForm->addRow(normalCompress_);
     normalForm->addRow(
-        BuddyLabel("lblNormalJpegQ", QStringLiteral("&JEPG Quality:"), normalJpegQ_, normalPanel_),
+        BuddyLabel("lblNormalJpegQ", QStringLiteral("&JPEG Quality:"), normalJpegQ_, normalPanel_),
         normalQualityRow_);
     // Kept and written back, but not offered: the build does not use them.
     const std::array<const char*, 4> hiddenNames{"cbNormalBMP", "cbNormalPCX", "cbNormalTIF",

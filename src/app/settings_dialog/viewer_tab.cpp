@@ -55,7 +55,7 @@ TViewerTab::TViewerTab(QWidget* parent) : TSettingsTab(parent) {
     auto* uiGroup = new QGroupBox(QStringLiteral("User Interface Options"), this);
     uiGroup->setObjectName(QStringLiteral("gbUserInterface"));
     boxes_ = {
-        NamedCheckBox("chkFitWindow", QStringLiteral("Resi&ze window to the inital page"),
+        NamedCheckBox("chkFitWindow", QStringLiteral("Resi&ze window to the initial page"),
                       windowGroup),
         NamedCheckBox("chkCenterWindow", QStringLiteral("&Center window on screen"), windowGroup),
         NamedCheckBox("chkFullScreen", QStringLiteral("Open in &Full screen mode"), windowGroup),

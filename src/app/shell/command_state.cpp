@@ -36,6 +36,8 @@ bool IsCommandEnabled(TCommand command, const TCommandContext& c) {
             return hasCurrent && c.currentEdited;
         case TCommand::Add:
             return true;
+        case TCommand::Later:
+            return false;
     }
     return false;
 }

@@ -33,7 +33,8 @@ enum class TCommand {
     SelectAll,
     RearrangeUndo,
     Reload,
-    Add,  // "Add Image(s)", "Insert Image(s)", "Add a Directory..."
+    Add,    // "Add Image(s)", "Insert Image(s)", "Add a Directory..."
+    Later,  // commands whose work is not there yet: never enabled
 };
 
 bool IsCommandEnabled(TCommand command, const TCommandContext& context);

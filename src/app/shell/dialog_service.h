@@ -55,6 +55,10 @@ class IDialogService {
     virtual bool openUrl(const QUrl& url);
 };
 
+// Where file dialogs start when nothing was chosen before: the user's documents folder when it
+// exists, else the home folder (a missing folder would turn up as a suggested file name).
+QString DefaultDocumentsFolder();
+
 // The real dialogs.
 class TQtDialogService : public IDialogService {
   public:

@@ -10,8 +10,10 @@
 #include "app/lang/form_localiser.h"
 #include "app/lang/language.h"
 #include "app/ordering/ordering_commands.h"
+#include "app/settings_dialog/settings_dialog.h"
 #include "app/shell/app_folders.h"
 #include "app/shell/dialog_service.h"
+#include "app/shell/help_page.h"
 #include "app/shell/preview_view.h"
 #include "app/shell/progress_window.h"
 #include "app/shell/scan_state.h"
@@ -32,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -45,6 +48,8 @@
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace picadex {
 
@@ -72,12 +77,13 @@ TfrmMain::TfrmMain(TSettingsSession& settings, TAppFolders& folders, IDialogServ
     createActions();
     applyIcons();
     createCentralArea();
+    // The ordering family makes its own actions; the menus place them.
+    ordering_ = new TOrderingCommands(*this, settings_, dialogs_);
     createMenus();
     createToolBars();
     createStatusBar();
     progress_ = new TfrmAddDirProgressing(this);
     buildCommands_ = new TBuildCommands(*this, settings_, folders_, dialogs_);
-    ordering_ = new TOrderingCommands(*this, settings_, dialogs_);
     connect(ordering_, &TOrderingCommands::stateChanged, this, &TfrmMain::updateActions);
     exportCommands_ = new TExportCommands(*this, settings_, folders_, dialogs_);
     connect(buildCommands_, &TBuildCommands::buildFinished, this, [this] {
@@ -88,6 +94,9 @@ TfrmMain::TfrmMain(TSettingsSession& settings, TAppFolders& folders, IDialogServ
     });
 
     connect(model_, &TJobListModel::listChanged, this, [this] {
+        if (isListTab()) {
+            fitListColumns();
+        }
         writeRecoveryList();
         updateActions();
         updateStatusPanels();
@@ -137,9 +146,13 @@ QAction* TfrmMain::makeAction(const char* name, const QString& caption, TCommand
     return action;
 }
 
-QAction* TfrmMain::makeLaterAction(const char* name, const QString& caption, TCommand command) {
-    QAction* action = makeAction(name, caption, command);
-    connect(action, &QAction::triggered, this, [this, action] { notAvailableYet(action->text()); });
+QAction* TfrmMain::makeLaterAction(const char* name, const QString& caption,
+                                   const QString& plannedWork) {
+    // Placed and visible, but disabled: the tip says what the command will do.
+    QAction* action = makeAction(name, caption, TCommand::Later);
+    const QString tip = QStringLiteral("%1 (coming in a later version)").arg(plannedWork);
+    action->setToolTip(tip);
+    action->setStatusTip(tip);
     return action;
 }
 
@@ -158,7 +171,9 @@ void TfrmMain::createActions() {
     connect(a, &QAction::triggered, this, &TfrmMain::actExportListExecute);
     a = makeAction("actDir2PDF", QStringLiteral("Dir2PDF"), TCommand::Add);
     connect(a, &QAction::triggered, this, &TfrmMain::actDir2PDFExecute);
-    makeLaterAction("actSetting", QStringLiteral("Se&tting"), TCommand::Add);
+    a = makeAction("actSetting", QStringLiteral("Se&tting"), TCommand::Add);
+    a->setStatusTip(QStringLiteral("Page size, layout, quality, document and viewer settings"));
+    connect(a, &QAction::triggered, this, [this] { openSettings(); });
     a = makeAction("actRecoverDefault", QStringLiteral("Recover Default Setting"), TCommand::Add);
     connect(a, &QAction::triggered, this, &TfrmMain::actRecoverDefaultExecute);
     a = makeAction("actExit", QStringLiteral("&Exit"), TCommand::Add);
@@ -182,34 +197,22 @@ void TfrmMain::createActions() {
     a = makeAction("actOpenFile", QStringLiteral("&Open File"), TCommand::OpenFile);
     connect(a, &QAction::triggered, this, &TfrmMain::actOpenFileExecute);
 
-    makeAction("actMoveFirst", QStringLiteral("Move &Frist"), TCommand::MoveUp)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    makeAction("actMoveUp", QStringLiteral("Move &Up"), TCommand::MoveUp)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
-    makeAction("actMoveDown", QStringLiteral("Move &Down"), TCommand::MoveDown)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    makeAction("actMoveLast", QStringLiteral("Move &Last"), TCommand::MoveDown)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    makeAction("actSortName", QStringLiteral("Sort by name"), TCommand::Sort);
-    makeAction("actSortSize", QStringLiteral("Sort by file size"), TCommand::Sort);
-    makeAction("actSortImageSize", QStringLiteral("Sort by Image size"), TCommand::Sort);
-    makeAction("actSortTime", QStringLiteral("Sort by creat time"), TCommand::Sort);
-    makeAction("actRearrange", QStringLiteral("Rearrange..."), TCommand::Rearrange);
-    makeAction("actRearrangeUndo", QStringLiteral("Rearrange Undo"), TCommand::RearrangeUndo);
-
-    static const std::array<const char*, kBuildCommandCount> buildNames{
-        "actBuildPdf",         "actBuildPdfEmail", "actBuildMutiPdf",  "actBuildInsertPdf",
-        "actBuildSelectedPdf", "actExportImage",   "actBuildMutiTiff", "actBuildPdfFtp"};
     for (int command = 0; command < kBuildCommandCount; ++command) {
-        a = makeAction(buildNames.at(static_cast<size_t>(command)), BuildCommandCaption(command),
-                       command == 4 ? TCommand::BuildSelected : TCommand::Build);
+        const char* name = BuildCommandObjectName(command);
+        if (!IsBuildCommandAvailable(command)) {
+            a = makeLaterAction(name, BuildCommandCaption(command),
+                                QStringLiteral("Builds one PDF and uploads it to your FTP server"));
+        } else {
+            a = makeAction(name, BuildCommandCaption(command),
+                           command == 4 ? TCommand::BuildSelected : TCommand::Build);
+            connect(a, &QAction::triggered, this, [this, command] { runBuildCommand(command); });
+        }
         a->setIcon(BuildCommandIcon(command));
-        connect(a, &QAction::triggered, this, [this, command] { runBuildCommand(command); });
         buildActions_.push_back(a);
     }
 
     // The preview's own commands.
-    a = makeAction("actPrior", QStringLiteral("Piror"), TCommand::Prior);
+    a = makeAction("actPrior", QStringLiteral("Prior"), TCommand::Prior);
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Left));
     connect(a, &QAction::triggered, this, &TfrmMain::actPriorExecute);
     a = makeAction("actNext", QStringLiteral("Next"), TCommand::Next);
@@ -247,36 +250,34 @@ void TfrmMain::createActions() {
         preview_->setFit(down ? TPreviewView::Fit::Page : TPreviewView::Fit::None);
     });
 
-    // Image edits: later work; their places and enabled states are set now.
-    makeLaterAction("actImageReload", QStringLiteral("&Reload"), TCommand::Reload);
-    makeLaterAction("actImageFlipH", QStringLiteral("&Horizontal Flip"), TCommand::ImageEdit);
-    makeLaterAction("actImageFlipV", QStringLiteral("&Vertical Flip"), TCommand::ImageEdit);
-    makeLaterAction("actImageRotate90", QStringLiteral("Roate &90 (Clockwise)"),
-                    TCommand::ImageEdit);
-    makeLaterAction("actImageCRotate90", QStringLiteral("Roate &-90 (Counter Clockwise)"),
-                    TCommand::ImageEdit);
-    makeLaterAction("actImageRotate", QStringLiteral("&Roate ..."), TCommand::ImageEdit);
-    makeLaterAction("actImageCrop", QStringLiteral("&Crop ..."), TCommand::ImageEdit);
-    makeLaterAction("actImagedeskew", QStringLiteral("&De-skew"), TCommand::ImageEdit)
-        ->setToolTip(QStringLiteral("De-skew image(s)"));
-    makeLaterAction("sbtContrast1", QStringLiteral("Enhance contrast"), TCommand::ImageEdit);
-    makeLaterAction("sbtContrast2", QStringLiteral("Lower contrast"), TCommand::ImageEdit);
-    makeLaterAction("sbtbright1", QStringLiteral("Improve the brightness"), TCommand::ImageEdit);
-    makeLaterAction("sbtbright2", QStringLiteral("Weakened brightness"), TCommand::ImageEdit);
-    makeLaterAction("sbtbrightsharp", QStringLiteral("Sharp more"), TCommand::ImageEdit);
-    makeLaterAction("actImageBW", QStringLiteral("&Convert to Black/White"), TCommand::ImageEdit);
-    makeLaterAction("actImageGray", QStringLiteral("&Gray Scale"), TCommand::ImageEdit);
-    makeLaterAction("actImageEdge", QStringLiteral("&Edge Detection"), TCommand::ImageEdit);
+    // Image edits: later work; their places are set now.
+    static const std::array<std::array<const char*, 3>, 16> laterEdits{{
+        {"actImageReload", "&Reload", "Puts the original image back after edits"},
+        {"actImageFlipH", "&Horizontal Flip", "Flips the selected images left to right"},
+        {"actImageFlipV", "&Vertical Flip", "Flips the selected images upside down"},
+        {"actImageRotate90", "Rotate &90 (Clockwise)", "Turns the selected images clockwise"},
+        {"actImageCRotate90", "Rotate &-90 (Counter Clockwise)",
+         "Turns the selected images counter-clockwise"},
+        {"actImageRotate", "&Rotate ...", "Turns the selected images by any angle"},
+        {"actImageCrop", "&Crop ...", "Cuts the current image to a chosen area"},
+        {"actImagedeskew", "&De-skew", "Straightens the selected scanned images"},
+        {"sbtContrast1", "Enhance contrast", "Raises the contrast of the selected images"},
+        {"sbtContrast2", "Lower contrast", "Lowers the contrast of the selected images"},
+        {"sbtbright1", "Improve the brightness", "Brightens the selected images"},
+        {"sbtbright2", "Weakened brightness", "Darkens the selected images"},
+        {"sbtbrightsharp", "Sharp more", "Sharpens the selected images"},
+        {"actImageBW", "&Convert to Black/White", "Turns the selected images black and white"},
+        {"actImageGray", "&Gray Scale", "Turns the selected images grey"},
+        {"actImageEdge", "&Edge Detection", "Shows the edges of the selected images"},
+    }};
+    for (const auto& [name, caption, work] : laterEdits) {
+        makeLaterAction(name, QString::fromLatin1(caption), QString::fromLatin1(work));
+    }
 
     a = makeAction("actHelp", QStringLiteral("Help"), TCommand::Add);
     a->setShortcut(QKeySequence::HelpContents);
-    connect(a, &QAction::triggered, this, [this] {
-        const QString readme = QDir(QCoreApplication::applicationDirPath())
-                                   .filePath(QStringLiteral("../share/picadex/doc/README.md"));
-        if (!QFile::exists(readme) || !QDesktopServices::openUrl(QUrl::fromLocalFile(readme))) {
-            statusBar()->showMessage(QStringLiteral("The help file was not found."), 5000);
-        }
-    });
+    a->setStatusTip(QStringLiteral("How to use the program, in your web browser"));
+    connect(a, &QAction::triggered, this, &TfrmMain::actHelpExecute);
 }
 
 void TfrmMain::applyIcons() {
@@ -334,12 +335,17 @@ void TfrmMain::createMenus() {
           nullptr, "actDir2PDF", nullptr, "actSetting", "actRecoverDefault", nullptr, "actExit"});
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
-    fill(edit,
-         {"actRemove",       "actClear",         nullptr,       "actSelectAll", "actInverseSelect",
-          nullptr,           "actRename",        "actOpenFile", nullptr,        "actMoveFirst",
-          "actMoveUp",       "actMoveDown",      "actMoveLast", nullptr,        "actSortName",
-          "actSortSize",     "actSortImageSize", "actSortTime", nullptr,        "actRearrange",
-          "actRearrangeUndo"});
+    fill(edit, {"actRemove", "actClear", nullptr, "actSelectAll", "actInverseSelect", nullptr,
+                "actRename", "actOpenFile"});
+    using O = TOrderingAction;
+    const TOrderingActions& ordering = ordering_->actions();
+    for (const auto& group :
+         {std::vector<O>{O::MoveFirst, O::MoveUp, O::MoveDown, O::MoveLast},
+          std::vector<O>{O::SortName, O::SortSize, O::SortImageSize, O::SortTime},
+          std::vector<O>{O::Rearrange, O::RearrangeUndo}}) {
+        edit->addSeparator();
+        for (const O id : group) edit->addAction(ordering[id]);
+    }
     QMenu* build = menuBar()->addMenu(QStringLiteral("&Build"));
     build->setObjectName(QStringLiteral("mnuBuild"));
     for (QAction* action : buildActions_) {
@@ -406,14 +412,16 @@ void TfrmMain::createToolBars() {
     top->addAction(findChild<QAction*>(QStringLiteral("actAddDir")));
     top->addSeparator();
 
-    auto* outputCaption = new QLabel(QStringLiteral("Output:"), top);
-    outputCaption->setObjectName(QStringLiteral("Labeloutput"));
-    outputCaption->setStatusTip(QStringLiteral("Set Output Quality"));
-    outputCaption->setContentsMargins(6, 0, 4, 0);
-    top->addWidget(outputCaption);
+    outputCaption_ = new QLabel(QStringLiteral("Output:"), top);
+    outputCaption_->setObjectName(QStringLiteral("Labeloutput"));
+    outputCaption_->setStatusTip(QStringLiteral("Set Output Quality"));
+    outputCaption_->setToolTip(QStringLiteral("Set Output Quality"));
+    outputCaption_->setContentsMargins(6, 0, 4, 0);
+    top->addWidget(outputCaption_);
     outputLabel_ = new QLabel(top);
     outputLabel_->setObjectName(QStringLiteral("LabelOutputType"));
     outputLabel_->setStatusTip(QStringLiteral("Set Output Quality"));
+    outputLabel_->setToolTip(QStringLiteral("Set Output Quality"));
     QFont bold = outputLabel_->font();
     bold.setBold(true);
     outputLabel_->setFont(bold);
@@ -421,7 +429,11 @@ void TfrmMain::createToolBars() {
     top->addWidget(outputLabel_);
     layoutPicture_ = new QLabel(top);
     layoutPicture_->setObjectName(QStringLiteral("Imagelayout"));
-    layoutPicture_->setToolTip(QStringLiteral("Page layout"));
+    layoutPicture_->setToolTip(QStringLiteral("Page layout: click to change it"));
+    for (QLabel* label : {outputCaption_, outputLabel_, layoutPicture_}) {
+        label->setCursor(Qt::PointingHandCursor);
+        label->installEventFilter(this);
+    }
     layoutPicture_->setContentsMargins(0, 0, 8, 0);
     top->addWidget(layoutPicture_);
 
@@ -511,16 +523,13 @@ void TfrmMain::createCentralArea() {
     listView_->setAcceptDrops(false);
     listView_->setModel(model_);
     listView_->setSelectionModel(selection_);
-    listView_->header()->resizeSection(TJobListModel::ColName, 220);
-    listView_->header()->resizeSection(TJobListModel::ColSize, 80);
-    listView_->header()->resizeSection(TJobListModel::ColModified, 140);
-    listView_->header()->resizeSection(TJobListModel::ColFullName, 360);
+    listView_->header()->setStretchLastSection(true);
     connect(listView_, &QTreeView::doubleClicked, this, &TfrmMain::actOpenFileExecute);
     listLayout->addWidget(listView_);
     emptyHint_ = new QLabel(listPage);
     emptyHint_->setObjectName(QStringLiteral("PanelHint"));
     emptyHint_->setText(QStringLiteral(
-        "<a href=\"add\">The list is empty. Please add some PDF documents to begin ...</a>"));
+        "<a href=\"add\">The list is empty. Please add some images to begin ...</a>"));
     emptyHint_->setWordWrap(true);
     emptyHint_->setAlignment(Qt::AlignCenter);
     emptyHint_->setContentsMargins(8, 8, 8, 8);
@@ -657,39 +666,42 @@ void TfrmMain::createPreviewToolBar() {
 }
 
 void TfrmMain::createStatusBar() {
-    auto* panels = new QWidget(this);
-    panels->setObjectName(QStringLiteral("StatusBar1"));
-    auto* layout = new QHBoxLayout(panels);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    // Each panel is a widget of its own, so a long text never runs into the next one.
     const std::array<int, 4> widths{120, 200, 320, 50};
     for (size_t i = 0; i < widths.size(); ++i) {
         if (i == 2) {
             // Panel 2 holds the progress bar.
-            statusProgress_ = new QProgressBar(panels);
-            statusProgress_->setObjectName(QStringLiteral("ProgressBar1"));
-            statusProgress_->setFixedWidth(widths[i]);
-            statusProgress_->setMaximumHeight(16);
-            statusProgress_->setTextVisible(false);
-            statusProgress_->hide();
-            auto* holder = new QWidget(panels);
+            auto* holder = new QWidget(statusBar());
+            holder->setObjectName(QStringLiteral("StatusPanel2"));
             holder->setFixedWidth(widths[i]);
             auto* holderLayout = new QHBoxLayout(holder);
             holderLayout->setContentsMargins(0, 0, 0, 0);
+            statusProgress_ = new QProgressBar(holder);
+            statusProgress_->setObjectName(QStringLiteral("ProgressBar1"));
+            statusProgress_->setMaximumHeight(16);
+            statusProgress_->setTextVisible(false);
+            statusProgress_->hide();
             holderLayout->addWidget(statusProgress_);
-            layout->addWidget(holder);
+            statusBar()->addPermanentWidget(holder);
             statusPanels_.push_back(nullptr);
             continue;
         }
-        auto* label = new QLabel(panels);
+        auto* label = new QLabel(statusBar());
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        label->setFixedWidth(widths[i]);
         label->setTextFormat(Qt::PlainText);
-        layout->addWidget(label);
+        label->setMinimumWidth(widths[i]);
+        label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        if (i == 1) {
+            // The file name takes the room left and is cut rather than pushing the others.
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            statusBar()->addWidget(label, 1);
+        } else if (i == 0) {
+            statusBar()->addWidget(label);
+        } else {
+            statusBar()->addPermanentWidget(label);
+        }
         statusPanels_.push_back(label);
     }
-    layout->addStretch(1);
-    statusBar()->addWidget(panels, 1);
 }
 
 TCommandContext TfrmMain::commandContext() const {
@@ -711,6 +723,7 @@ void TfrmMain::updateActions() {
     for (const auto& [action, command] : commandActions_) {
         action->setEnabled(IsCommandEnabled(command, context));
     }
+    ordering_->updateActions(context);
     buildArrow_->setEnabled(IsCommandEnabled(TCommand::Build, context));
     emptyHint_->setVisible(model_->count() == 0);
 }
@@ -764,7 +777,7 @@ void TfrmMain::FormShow() {
     updateActions();
     updateStatusPanels();
     buildButton_->setDefaultAction(buildActions_.at(
-        static_cast<size_t>(NormalisedBuildCommand(settings_.application().MLastBuildType))));
+        static_cast<size_t>(ButtonBuildCommand(settings_.application().MLastBuildType))));
 }
 
 void TfrmMain::tabChanged(int index) {
@@ -784,12 +797,24 @@ void TfrmMain::tabChanged(int index) {
     if (!rows.isEmpty()) {
         selectRows(rows);
     }
+    if (list) {
+        fitListColumns();
+    }
     QAbstractItemView* view = list ? static_cast<QAbstractItemView*>(listView_) : thumbView_;
     if (selection_->currentIndex().isValid()) {
         view->scrollTo(selection_->currentIndex());
     }
     updateActions();
     updateStatusPanels();
+}
+
+void TfrmMain::fitListColumns() {
+    // Every column but the last takes the width of its content; the last takes the rest.
+    QHeaderView* header = listView_->header();
+    for (int column = 0; column < TJobListModel::ColumnCount - 1; ++column) {
+        listView_->resizeColumnToContents(column);
+        header->resizeSection(column, qMax(header->sectionSize(column), 60));
+    }
 }
 
 bool TfrmMain::isListTab() const {
@@ -819,6 +844,9 @@ QAction* TfrmMain::buildButtonAction() const {
 
 void TfrmMain::runBuildCommand(int command) {
     command = NormalisedBuildCommand(command);
+    if (!IsBuildCommandAvailable(command)) {
+        return;
+    }
     buildButton_->setDefaultAction(buildActions_.at(static_cast<size_t>(command)));
     settings_.application().MLastBuildType = command;
     updateActions();
@@ -847,11 +875,8 @@ void TfrmMain::runBuildCommand(int command) {
         case 6:
             exportCommands_->actBuildMutiTiffExecute();
             break;
-        case 7:
-            buildCommands_->BuildAndUpload();
-            break;
         default:
-            notAvailableYet(BuildCommandCaption(command));
+            break;
     }
 }
 
@@ -863,10 +888,54 @@ void TfrmMain::actDir2PDFExecute() {
     dialogs_.execDialog(dialog);
 }
 
-void TfrmMain::notAvailableYet(const QString& caption) {
-    QString name = caption;
-    name.remove(QLatin1Char('&'));
-    statusBar()->showMessage(QStringLiteral("\"%1\" is not available yet.").arg(name), 5000);
+void TfrmMain::openSettings(const QString& tabName) {
+    outputPanel_->hide();
+    imageToolBar_->hide();
+    TfrmSetting dialog(settings_, this);
+    if (!tabName.isEmpty()) {
+        dialog.showTab(tabName);
+    }
+    dialogs_.execDialog(dialog);
+    // OK has saved both settings objects; what the window shows of them follows at once, and
+    // every build reads them when it starts.
+    applySettings();
+}
+
+void TfrmMain::applySettings() {
+    refreshToolbarPictures();
+    updateActions();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    // The output caption, the profile and the layout picture open the settings.
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == outputCaption_ || watched == outputLabel_) {
+            openSettings(QStringLiteral("Transforms"));
+            return true;
+        }
+        if (watched == layoutPicture_) {
+            openSettings(TfrmSetting::tabNameOfTag(1));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::actHelpExecute() {
+    const QString readme = FindReadme(QCoreApplication::applicationDirPath());
+    QString error;
+    const QString page =
+        readme.isEmpty() ? QString() : WriteDesktopHelpPage(readme, helpFolder(), &error);
+    if (page.isEmpty() || !dialogs_.openUrl(QUrl::fromLocalFile(page))) {
+        dialogs_.showMessage(
+            this, QString::fromLatin1(kApplicationTitle),
+            readme.isEmpty()
+                ? QStringLiteral("The program's README was not installed beside "
+                                 "it; reinstall the program to get its help.")
+                : (error.isEmpty() ? QStringLiteral("No web browser opened %1.").arg(page) : error),
+            TMessageIcon::Warning);
+    }
 }
 
 void TfrmMain::actRecoverDefaultExecute() {
@@ -938,8 +1007,13 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+QString TfrmMain::helpFolder() const {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+        .filePath(QStringLiteral("help"));
+}
+
 QString TfrmMain::documentsFolder() const {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return DefaultDocumentsFolder();
 }
 
 }  // namespace picadex

@@ -114,11 +114,17 @@ class TfrmMain : public QMainWindow {
     void actDir2PDFExecute();
     // Build command `command` (0..7): becomes the build button's command and is remembered.
     void runBuildCommand(int command);
+    // The settings dialog on the page named `tabName` (the first page when empty); after OK
+    // the window shows what changed.
+    void openSettings(const QString& tabName = {});
+    // Opens the README's part on this program in the web browser.
+    void actHelpExecute();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void createActions();
@@ -132,6 +138,7 @@ class TfrmMain : public QMainWindow {
     void updateStatusPanels();
     void refreshToolbarPictures();
     void tabChanged(int index);
+    void fitListColumns();
     void currentChanged();
     void loadPreview();
     void showPreviewImage(const QString& path, const TThumbnail& result);
@@ -139,14 +146,18 @@ class TfrmMain : public QMainWindow {
     void writeRecoveryList();
     void restoreRecoveryList();
     void appendExisting(const QStringList& lines);
+    // The files the list can take; the others are named in one message.
+    QStringList takeImageFiles(const QStringList& paths);
     void ensureCurrent();
     void showAddedCount();
     void directoryScanFinished();
     void stopLongCommands();
-    void notAvailableYet(const QString& caption);
+    void applySettings();
     QString documentsFolder() const;
+    QString helpFolder() const;
     QAction* makeAction(const char* name, const QString& caption, TCommand command);
-    QAction* makeLaterAction(const char* name, const QString& caption, TCommand command);
+    // A command whose work comes later: disabled, its tip saying what it will do.
+    QAction* makeLaterAction(const char* name, const QString& caption, const QString& plannedWork);
 
     TSettingsSession& settings_;
     TAppFolders& folders_;
@@ -166,6 +177,7 @@ class TfrmMain : public QMainWindow {
     QToolBar* imageToolBar_ = nullptr;
     QTimer toolBarTimer_;
     QLabel* zoomLabel_ = nullptr;
+    QLabel* outputCaption_ = nullptr;
     QLabel* outputLabel_ = nullptr;
     QLabel* layoutPicture_ = nullptr;
     QToolButton* buildButton_ = nullptr;

@@ -7,6 +7,7 @@
 #include "app/lang/language.h"
 #include "app/shell/app_folders.h"
 #include "app/shell/dialog_service.h"
+#include "app/shell/image_file_types.h"
 #include "app/shell/main_window.h"
 #include "app/shell/preview_view.h"
 #include "app/shell/progress_window.h"
@@ -36,9 +37,6 @@ namespace picadex {
 
 namespace {
 
-const QString kOnlyJpg = QStringLiteral("Only .jpg image can be added!");
-const QString kErrorCaption = QStringLiteral("error!");
-const QString kJpegFilter = QStringLiteral("JPEG Bitmap (*.jpg *.jpeg *.jpe *.jif)");
 const QString kTextFilter = QStringLiteral("Text File (*.txt)");
 
 QString Title() {
@@ -91,6 +89,7 @@ void TfrmMain::selectRows(const QList<int>& rows) {
 void TfrmMain::ensureCurrent() {
     if (model_->count() == 0) {
         preview_->clearImage();
+        zoomLabel_->clear();
         previewFile_.clear();
         return;
     }
@@ -147,6 +146,29 @@ void TfrmMain::addFiles(const QStringList& paths, int row) {
     }
 }
 
+QStringList TfrmMain::takeImageFiles(const QStringList& paths) {
+    // Video files pass on to addFiles, which refuses them with their own message.
+    QStringList images;
+    QStringList others;
+    for (const QString& path : paths) {
+        if (IsAddableImageFile(path) || IsVideoFile(path)) {
+            images.append(path);
+        } else {
+            others.append(QDir::toNativeSeparators(path));
+        }
+    }
+    if (others.size() == 1) {
+        dialogs_.showMessage(this, Title(), NotAnImageMessage(others.constFirst()),
+                             TMessageIcon::Warning);
+    } else if (!others.isEmpty()) {
+        dialogs_.showMessage(this, Title(),
+                             QStringLiteral("These files are not images this program can add:\n") +
+                                 others.join(QLatin1Char('\n')),
+                             TMessageIcon::Warning);
+    }
+    return images;
+}
+
 void TfrmMain::appendExisting(const QStringList& lines) {
     std::vector<TJobItem> items;
     for (const QString& line : lines) {
@@ -164,34 +186,27 @@ void TfrmMain::actAddImageExecute() {
                               ? documentsFolder()
                               : settings_.application().hloadpdfpath;
     const QStringList files =
-        dialogs_.chooseOpenFiles(this, QStringLiteral("Open"), start, kJpegFilter);
+        dialogs_.chooseOpenFiles(this, QStringLiteral("Open"), start, OpenImageFilter());
     if (files.isEmpty()) {
         return;
     }
     settings_.application().hloadpdfpath = QFileInfo(files.constFirst()).absolutePath();
-    if (!IsJpgFile(files.constFirst())) {
-        dialogs_.showMessage(this, kErrorCaption, kOnlyJpg, TMessageIcon::Warning);
-        return;
-    }
-    addFiles(files);
+    addFiles(takeImageFiles(files));
 }
 
 void TfrmMain::actInsertImageExecute() {
     const QString start = settings_.application().hloadpdfpath.trimmed().isEmpty()
                               ? documentsFolder()
                               : settings_.application().hloadpdfpath;
-    const QStringList files = dialogs_.chooseOpenFiles(this, QStringLiteral("Open"), start, {});
+    const QStringList files =
+        dialogs_.chooseOpenFiles(this, QStringLiteral("Open"), start, OpenImageFilter());
     if (files.isEmpty()) {
         return;
     }
+    settings_.application().hloadpdfpath = QFileInfo(files.constLast()).absolutePath();
     // With no current image the files go to the end, as every other command puts them.
     int row = currentRow() >= 0 ? currentRow() : model_->count();
-    for (const QString& file : files) {
-        settings_.application().hloadpdfpath = QFileInfo(file).absolutePath();
-        if (!IsJpgFile(file)) {
-            dialogs_.showMessage(this, kErrorCaption, kOnlyJpg, TMessageIcon::Warning);
-            continue;
-        }
+    for (const QString& file : takeImageFiles(files)) {
         const int before = model_->count();
         addFiles({file}, row);
         row += model_->count() - before;  // the dialog's order is kept
@@ -199,17 +214,13 @@ void TfrmMain::actInsertImageExecute() {
 }
 
 void TfrmMain::dropFiles(const QStringList& paths) {
-    QStringList accepted;
+    QStringList existing;
     for (const QString& path : paths) {
-        if (!QFileInfo::exists(path) || !IsAcceptedDropFile(path)) {
-            continue;
+        if (QFileInfo::exists(path)) {
+            existing.append(path);
         }
-        if (!IsJpgFile(path)) {
-            dialogs_.showMessage(this, kErrorCaption, kOnlyJpg, TMessageIcon::Warning);
-            continue;
-        }
-        accepted.append(path);
     }
+    const QStringList accepted = takeImageFiles(existing);
     if (!accepted.isEmpty()) {
         addFiles(accepted);
     }
@@ -301,7 +312,8 @@ void TfrmMain::actImportListExecute() {
     }
     model_->clear();
     statusPanels_[1]->setText(QStringLiteral(" ") + LanguageString(59));
-    appendExisting(*lines);
+    // The same road as every other way in: multi-page TIFF files become a page an item.
+    addFiles(*lines);
     statusPanels_[1]->clear();
     updateStatusPanels();
 }
@@ -383,6 +395,7 @@ void TfrmMain::actClearExecute() {
     }
     model_->clear();
     preview_->clearImage();
+    zoomLabel_->clear();
     previewFile_.clear();
     QFile::remove(folders_.recoveryListPath());
     updateStatusPanels();

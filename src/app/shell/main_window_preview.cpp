@@ -63,6 +63,10 @@ void TfrmMain::showPreviewImage(const QString& path, const TThumbnail& result) {
         return;  // the user moved on meanwhile
     }
     preview_->setImage(result.image);
+    if (result.image.isNull()) {
+        zoomLabel_->clear();  // nothing shown, no zoom to speak of
+        return;
+    }
     if (actActualSize_->isChecked()) {
         preview_->setZoom(100);
     } else if (actBestFit_->isChecked()) {
@@ -71,6 +75,10 @@ void TfrmMain::showPreviewImage(const QString& path, const TThumbnail& result) {
 }
 
 void TfrmMain::showZoom(double percent) {
+    if (preview_->image().isNull()) {
+        zoomLabel_->clear();
+        return;
+    }
     zoomLabel_->setText(QStringLiteral("%1%").arg(std::lround(percent)));
 }
 

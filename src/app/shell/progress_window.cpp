@@ -34,6 +34,11 @@ void TfrmAddDirProgressing::start(const QString& caption) {
     setWindowTitle(caption);
     if (!isVisible()) {
         stop_ = false;
+        // Over the middle of the window it reports on, not in a corner of the screen.
+        adjustSize();
+        if (const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr) {
+            move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+        }
         show();
     }
 }

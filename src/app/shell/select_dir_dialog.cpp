@@ -7,10 +7,12 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileSystemModel>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace picadex {
@@ -18,18 +20,23 @@ namespace picadex {
 TfrmSelectDir::TfrmSelectDir(const TDirectoryChoice& previous, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSelectDir"));
     setWindowTitle(QStringLiteral("Add files of directory"));
-    resize(460, 520);
+    setMinimumWidth(520);
 
-    folders_ = new QFileSystemModel(this);
-    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    folders_->setRootPath(QDir::rootPath());
-    tree_ = new QTreeView(this);
-    tree_->setObjectName(QStringLiteral("tvFolders"));
-    tree_->setModel(folders_);
-    for (int column = 1; column < folders_->columnCount(); ++column) {
-        tree_->hideColumn(column);
-    }
-    tree_->setHeaderHidden(true);
+    // The folder can be typed or chosen in the platform's own folder dialog, with its bookmarks.
+    auto* folderLabel = new QLabel(QStringLiteral("&Folder:"), this);
+    folderLabel->setObjectName(QStringLiteral("lbFolder"));
+    folder_ = new QLineEdit(this);
+    folder_->setObjectName(QStringLiteral("edtFolder"));
+    folder_->setText(
+        QDir::toNativeSeparators(previous.folder.isEmpty() ? QDir::homePath() : previous.folder));
+    folder_->setPlaceholderText(QDir::toNativeSeparators(QDir::homePath()));
+    folderLabel->setBuddy(folder_);
+    auto* browse = new QPushButton(QStringLiteral("B&rowse..."), this);
+    browse->setObjectName(QStringLiteral("btnBrowse"));
+    connect(browse, &QPushButton::clicked, this, &TfrmSelectDir::browse);
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(folder_, 1);
+    folderRow->addWidget(browse);
 
     auto* maskLabel = new QLabel(QStringLiteral("&Mask:"), this);
     maskLabel->setObjectName(QStringLiteral("lbMask"));
@@ -39,6 +46,8 @@ TfrmSelectDir::TfrmSelectDir(const TDirectoryChoice& previous, QWidget* parent) 
     cbMask_->addItem(QString::fromLatin1(kDefaultDirectoryMasks));
     cbMask_->setCurrentText(previous.masks.isEmpty() ? QString::fromLatin1(kDefaultDirectoryMasks)
                                                      : previous.masks);
+    cbMask_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbMask_->setMinimumContentsLength(30);
     maskLabel->setBuddy(cbMask_);
     subfolders_ = new QCheckBox(QStringLiteral("Include sub folder(s)"), this);
     subfolders_->setObjectName(QStringLiteral("cbSubFolder"));
@@ -49,34 +58,46 @@ TfrmSelectDir::TfrmSelectDir(const TDirectoryChoice& previous, QWidget* parent) 
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tree_, 1);
+    layout->addWidget(folderLabel);
+    layout->addLayout(folderRow);
     layout->addWidget(maskLabel);
     layout->addWidget(cbMask_);
     layout->addWidget(subfolders_);
+    layout->addStretch(1);
     layout->addWidget(buttons_);
 
-    const QString start = previous.folder.isEmpty() ? QDir::homePath() : previous.folder;
-    const QModelIndex startIndex = folders_->index(start);
-    if (startIndex.isValid()) {
-        tree_->setCurrentIndex(startIndex);
-        tree_->scrollTo(startIndex);
-    }
-    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TfrmSelectDir::updateOk);
+    connect(folder_, &QLineEdit::textChanged, this, &TfrmSelectDir::updateOk);
     updateOk();
     LocaliseWindow(this);
 }
 
+QString TfrmSelectDir::folder() const {
+    const QString typed = folder_->text().trimmed();
+    return typed.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(typed));
+}
+
+void TfrmSelectDir::browse() {
+    // Starts in the folder typed or last used, else the home folder.
+    const QString typed = folder();
+    const QString start = !typed.isEmpty() && QFileInfo(typed).isDir() ? typed : QDir::homePath();
+    const QString chosen = QFileDialog::getExistingDirectory(this, windowTitle(), start);
+    if (!chosen.isEmpty()) {
+        folder_->setText(QDir::toNativeSeparators(chosen));
+    }
+}
+
 TDirectoryChoice TfrmSelectDir::choice() const {
     TDirectoryChoice result;
-    result.folder = folders_->filePath(tree_->currentIndex());
+    result.folder = folder();
     result.masks = cbMask_->currentText();
     result.includeSubfolders = subfolders_->isChecked();
     return result;
 }
 
 void TfrmSelectDir::updateOk() {
-    buttons_->button(QDialogButtonBox::Ok)->setEnabled(tree_->currentIndex().isValid());
+    const QString typed = folder();
+    buttons_->button(QDialogButtonBox::Ok)
+        ->setEnabled(!typed.isEmpty() && QFileInfo(typed).isDir());
 }
 
 }  // namespace picadex

@@ -1,4 +1,5 @@
-// "Add files of directory": a folder tree, the file masks and whether to include sub-folders.
+// "Add files of directory": the folder (typed, or chosen in the platform's folder dialog), the
+// file masks and whether to include sub-folders.
 #pragma once
 
 #include "app/joblist/directory_scan.h"
@@ -8,8 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
-class QFileSystemModel;
-class QTreeView;
+class QLineEdit;
 
 namespace picadex {
 
@@ -20,12 +20,14 @@ class TfrmSelectDir : public QDialog {
     explicit TfrmSelectDir(const TDirectoryChoice& previous, QWidget* parent = nullptr);
 
     TDirectoryChoice choice() const;
+    // The folder as typed, cleaned; empty when none.
+    QString folder() const;
 
   private:
+    void browse();
     void updateOk();
 
-    QFileSystemModel* folders_;
-    QTreeView* tree_;
+    QLineEdit* folder_;
     QComboBox* cbMask_;
     QCheckBox* subfolders_;
     QDialogButtonBox* buttons_;

@@ -119,17 +119,51 @@ QIcon LayoutPicture(int index) {
     return QIcon(pixmap);
 }
 
+namespace {
+
+// The build commands by number: the action's object name (language files use it; the old
+// spellings stay) and the caption.
+struct BuildCommand {
+    const char* objectName;
+    const char* caption;
+};
+
+constexpr std::array<BuildCommand, kBuildCommandCount> kBuildCommands{{
+    {"actBuildPdf", "Build to One PDF"},
+    {"actBuildPdfEmail", "Build to One PDF and Email"},
+    {"actBuildMutiPdf", "Build to Multiple PDFs"},
+    {"actBuildInsertPdf", "Build to Insert PDF"},
+    {"actBuildSelectedPdf", "Build Selected to PDF"},
+    {"actExportImage", "E&xport to Image(s)"},
+    {"actBuildMutiTiff", "Build to Multi-page TIFF"},
+    {"actBuildPdfFtp", "Build to One PDF and Upload to FTP"},
+}};
+
+const BuildCommand& BuildCommandEntry(int command) {
+    return kBuildCommands.at(static_cast<size_t>(NormalisedBuildCommand(command)));
+}
+
+}  // namespace
+
 QString BuildCommandCaption(int command) {
-    static const std::array<const char*, kBuildCommandCount> captions{
-        "Build to One PDF",      "Bulid to One PDF and Email",
-        "Build to Muti PDFs",    "Build to Insert PDF",
-        "Build Selected to PDF", "E&xport to Image(s)",
-        "Build To Mutiple-Tiff", "Build to One Pdf and Upload to FTP"};
-    return QString::fromLatin1(captions.at(static_cast<size_t>(NormalisedBuildCommand(command))));
+    return QString::fromLatin1(BuildCommandEntry(command).caption);
+}
+
+const char* BuildCommandObjectName(int command) {
+    return BuildCommandEntry(command).objectName;
 }
 
 int NormalisedBuildCommand(int stored) {
     return stored >= 0 && stored < kBuildCommandCount ? stored : 0;
+}
+
+bool IsBuildCommandAvailable(int command) {
+    return NormalisedBuildCommand(command) != kFtpBuildCommand;
+}
+
+int ButtonBuildCommand(int stored) {
+    const int command = NormalisedBuildCommand(stored);
+    return IsBuildCommandAvailable(command) ? command : 0;
 }
 
 namespace {

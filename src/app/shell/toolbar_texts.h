@@ -18,10 +18,18 @@ inline constexpr int kLayoutPictureCount = 15;
 QIcon LayoutPicture(int index);
 
 inline constexpr int kBuildCommandCount = 8;
+inline constexpr int kFtpBuildCommand = 7;
 // The captions of the eight build commands, 0 "Build to One PDF" ... 7 FTP.
 QString BuildCommandCaption(int command);
+// The object name of build command `command`'s action ("actBuildPdf" ...).
+const char* BuildCommandObjectName(int command);
 // A stored command number outside 0..7 counts as 0.
 int NormalisedBuildCommand(int stored);
+// Whether build command `command` can run in this version (the FTP upload cannot yet).
+bool IsBuildCommandAvailable(int command);
+// The command the main build button carries for a stored number: an unknown number or a
+// command that cannot run yet gives 0.
+int ButtonBuildCommand(int stored);
 // The icon of build command `command`.
 QIcon BuildCommandIcon(int command);
 

@@ -158,7 +158,8 @@ class BuildCommandsTest : public QObject {
         QCOMPARE(s.settings->application().hSaveallpdfpath, s.dir.filePath(QStringLiteral("out")));
         QCOMPARE(s.window->buildCommands().lastOutput(), s.out(QStringLiteral("all.pdf")));
         QCOMPARE(s.dialogs.messages.size(), 1);
-        QCOMPARE(s.dialogs.messages[0].caption, LanguageString(19));
+        QCOMPARE(s.dialogs.messages[0].caption, QStringLiteral("Picadex"));
+        QCOMPARE(s.dialogs.messages[0].icon, TMessageIcon::Information);
         QCOMPARE(s.dialogs.messages[0].text, LanguageText(18, {s.out(QStringLiteral("all.pdf"))}));
         QCOMPARE(s.dialogs.opened,
                  open ? QList<QUrl>{QUrl::fromLocalFile(s.out(QStringLiteral("all.pdf")))}
@@ -700,7 +701,8 @@ class BuildCommandsTest : public QObject {
         s.addImages(2);
         s.dialogs.texts = {QStringLiteral("a:b"), QStringLiteral("../up"),
                            QStringLiteral("report")};
-        s.trigger("actBuildPdfFtp");
+        // The menu command waits for the upload; the build half runs on its own.
+        s.window->buildCommands().BuildAndUpload();
         QCOMPARE(s.dialogs.messages.size(), 3);
         QCOMPARE(s.dialogs.messages[0].text, LanguageString(87));
         QCOMPARE(s.dialogs.messages[1].text, LanguageString(87));

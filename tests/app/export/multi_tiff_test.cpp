@@ -65,6 +65,41 @@ TEST_F(MultiTiff, PagesInOrderWithTheirOwnCompression) {
     EXPECT_EQ(qGray(fax.pixel(50, 5)), 255);
 }
 
+// Pages from files without a TIFF compression are compressed too: one-bit pages as Group 4,
+// the others as chosen; a page with a compression of its own keeps it.
+TEST_F(MultiTiff, PagesWithoutTheirOwnCompressionAreCompressed) {
+    ASSERT_TRUE(test::MakeJpeg(path("photo.jpg"), 48, 32));
+    ASSERT_TRUE(
+        test::Convert({"-size", "64x40", "xc:white", "-fill", "black", "-draw",
+                       "rectangle 0,10 63,29", "-monochrome", "-type", "bilevel", "-define",
+                       "png:bit-depth=1", "-define", "png:color-type=0", path("scan.png")}));
+    ASSERT_TRUE(test::MakeImage(path("packed.tif"), imaging::kTypeTiff, 30, 20, 8, 3,
+                                TiffCompression::PackBits));
+    const struct {
+        TiffCompression chosen;
+        const char* photoScheme;
+    } cases[] = {{TiffCompression::PackBits, "Compression Scheme: PackBits"},
+                 {TiffCompression::Jpeg, "Compression Scheme: JPEG"},
+                 {TiffCompression::None, "Compression Scheme: None"}};
+    for (const auto& c : cases) {
+        imaging::MultiTiffOptions options;
+        options.otherPages = c.chosen;
+        options.jpegQuality = 60;
+        const imaging::MultiTiffResult result = imaging::WriteMultiPageTiffFile(
+            {path("photo.jpg"), path("scan.png"), path("packed.tif")}, path("out.tiff"), {},
+            options);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        const QStringList pages =
+            test::TiffInfo(path("out.tiff"))
+                .split(QStringLiteral("=== TIFF directory"), Qt::SkipEmptyParts);
+        ASSERT_EQ(pages.size(), 3);
+        EXPECT_TRUE(pages[0].contains(QLatin1String(c.photoScheme))) << pages[0].toStdString();
+        EXPECT_TRUE(pages[1].contains("Compression Scheme: CCITT Group 4"))
+            << pages[1].toStdString();
+        EXPECT_TRUE(pages[2].contains("Compression Scheme: PackBits"));
+    }
+}
+
 TEST_F(MultiTiff, JpegCompressedPagesReadBack) {
     const QString page = path("page.bmp");
     ASSERT_TRUE(test::MakeImage(page, imaging::kTypeBmp, 64, 48, 8, 3));

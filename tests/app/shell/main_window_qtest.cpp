@@ -4,6 +4,7 @@
 #include "app/joblist/list_files.h"
 #include "app/lang/language.h"
 #include "app/shell/app_folders.h"
+#include "app/shell/image_file_types.h"
 #include "app/shell/main_window.h"
 #include "app/shell/progress_window.h"
 #include "settings/settings_session.h"
@@ -91,7 +92,7 @@ class MainWindowTest : public QObject {
         QTest::addColumn<QString>("caption");
         QTest::newRow("0") << 0 << "Build to One PDF";
         QTest::newRow("3") << 3 << "Build to Insert PDF";
-        QTest::newRow("7") << 7 << "Build to One Pdf and Upload to FTP";
+        QTest::newRow("7 cannot run yet") << 7 << "Build to One PDF";
         QTest::newRow("9 counts as 0") << 9 << "Build to One PDF";
         QTest::newRow("-2 counts as 0") << -2 << "Build to One PDF";
     }
@@ -266,13 +267,24 @@ class MainWindowTest : public QObject {
         const QString video = s.image(QStringLiteral("clip.avi"));
         QFile(video).open(QIODevice::WriteOnly);
 
-        // The first file decides: not a .jpg, nothing is added.
-        s.dialogs.openFiles = {{png, a}};
+        const QString notes = s.image(QStringLiteral("notes.txt"));
+        QFile(notes).open(QIODevice::WriteOnly);
+
+        // Every image type the list takes is offered, all of them first.
+        s.dialogs.openFiles = {{notes}};
         s.action("actAddImage")->trigger();
+        QVERIFY(s.dialogs.lastFilter.startsWith(QLatin1String("All supported images (")));
+        for (const char* mask : {"*.jpg", "*.jpeg", "*.png", "*.tif", "*.tiff", "*.bmp", "*.gif"}) {
+            QVERIFY2(s.dialogs.lastFilter.section(QStringLiteral(";;"), 0, 0)
+                         .contains(QLatin1String(mask)),
+                     mask);
+        }
+        QVERIFY(s.dialogs.lastFilter.contains(QLatin1String(";;PNG images (*.png)")));
+        // A file of another kind is named and nothing else happens.
         QCOMPARE(w.jobList().count(), 0);
         QCOMPARE(s.dialogs.messages.size(), 1);
-        QCOMPARE(s.dialogs.messages[0].text, QStringLiteral("Only .jpg image can be added!"));
-        QCOMPARE(s.dialogs.messages[0].caption, QStringLiteral("error!"));
+        QVERIFY(s.dialogs.messages[0].text.contains(QLatin1String("notes.txt")));
+        QCOMPARE(s.dialogs.messages[0].icon, TMessageIcon::Warning);
         QCOMPARE(s.settings->application().hloadpdfpath, s.dir.filePath(QStringLiteral("images")));
 
         s.dialogs.messages.clear();
@@ -296,15 +308,18 @@ class MainWindowTest : public QObject {
         const QString y = s.jpeg(QStringLiteral("y.jpg"));
         const QString png = s.image(QStringLiteral("p.png"));
         QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(png));
+        const QString notes = s.image(QStringLiteral("notes.txt"));
+        QFile(notes).open(QIODevice::WriteOnly);
         w.addFiles({a, b});
         w.setCurrentRow(1);
-        s.dialogs.openFiles = {{x, png, y}};
+        s.dialogs.openFiles = {{x, png, notes, y}};
         s.action("actInsertImage")->trigger();
-        QCOMPARE(w.jobList().filePaths(), (QStringList{a, x, y, b}));
+        QVERIFY(s.dialogs.lastFilter.startsWith(QLatin1String("All supported images (")));
+        QCOMPARE(w.jobList().filePaths(), (QStringList{a, x, png, y, b}));
         QCOMPARE(s.dialogs.messages.size(), 1);
-        QCOMPARE(s.dialogs.messages[0].text, QStringLiteral("Only .jpg image can be added!"));
+        QCOMPARE(s.dialogs.messages[0].text, NotAnImageMessage(notes));
         QCOMPARE(w.jobList().item(w.currentRow()).filePath, b);
-        QCOMPARE(s.recoveryLines(), (QStringList{a, x, y, b}));
+        QCOMPARE(s.recoveryLines(), (QStringList{a, x, png, y, b}));
     }
 
     void dropFiles() {
@@ -314,11 +329,14 @@ class MainWindowTest : public QObject {
         const QString jpeg = s.jpeg(QStringLiteral("b.jpeg"));
         const QString png = s.image(QStringLiteral("p.png"));
         QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(png));
-        w.dropFiles({png, jpeg, a, s.image(QStringLiteral("missing.jpg"))});
-        QCOMPARE(w.jobList().filePaths(), QStringList{a});
-        // The .png is refused with a message; the .jpeg is not in the accepted list at all.
+        const QString notes = s.image(QStringLiteral("notes.txt"));
+        QFile(notes).open(QIODevice::WriteOnly);
+        w.dropFiles({png, jpeg, notes, a, s.image(QStringLiteral("missing.jpg"))});
+        // Every accepted image type comes in, ".jpeg" too; the missing file is skipped and the
+        // text file named.
+        QCOMPARE(w.jobList().filePaths(), (QStringList{png, jpeg, a}));
         QCOMPARE(s.dialogs.messages.size(), 1);
-        QCOMPARE(s.dialogs.messages[0].text, QStringLiteral("Only .jpg image can be added!"));
+        QCOMPARE(s.dialogs.messages[0].text, NotAnImageMessage(notes));
     }
 
     void multiPageTiffBecomesOneItemAPage() {
@@ -377,6 +395,22 @@ class MainWindowTest : public QObject {
         s.action("actImportList")->trigger();
         QCOMPARE(w.jobList().filePaths(), (QStringList{a, b}));
         QCOMPARE(s.recoveryLines(), (QStringList{a, b}));
+    }
+
+    void importListSplitsMultiPageTiff() {
+        Session s;
+        TfrmMain& w = s.open();
+        const QString a = s.jpeg(QStringLiteral("a.jpg"));
+        const QString scan = s.image(QStringLiteral("scan.tif"));
+        QString error;
+        QVERIFY2(test::MakeMultiPageTiff(scan, 3, &error), qPrintable(error));
+        const QString list = s.dir.filePath(QStringLiteral("list.txt"));
+        QVERIFY(WriteListFile(list, {scan, a}));
+        s.dialogs.openFiles = {{list}};
+        s.action("actImportList")->trigger();
+        QStringList names;
+        for (const QString& path : w.jobList().filePaths()) names << QFileInfo(path).fileName();
+        QCOMPARE(names, (QStringList{"scan_0.bmp", "scan_1.bmp", "scan_2.bmp", "a.jpg"}));
     }
 
     void exportListTakesWorkFolderImagesAlong() {

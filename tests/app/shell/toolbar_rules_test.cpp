@@ -44,10 +44,40 @@ TEST(OutputProfile, TextsByNumber) {
 TEST(BuildCommands, StoredNumbersOutsideTheRangeCountAsTheFirst) {
     EXPECT_EQ(BuildCommandCaption(9), QStringLiteral("Build to One PDF"));
     EXPECT_EQ(BuildCommandCaption(-1), QStringLiteral("Build to One PDF"));
-    EXPECT_EQ(BuildCommandCaption(7), QStringLiteral("Build to One Pdf and Upload to FTP"));
-    EXPECT_EQ(BuildCommandCaption(2), QStringLiteral("Build to Muti PDFs"));
+    EXPECT_EQ(BuildCommandCaption(7), QStringLiteral("Build to One PDF and Upload to FTP"));
+    EXPECT_EQ(BuildCommandCaption(2), QStringLiteral("Build to Multiple PDFs"));
     EXPECT_EQ(NormalisedBuildCommand(8), 0);
     EXPECT_EQ(NormalisedBuildCommand(6), 6);
+}
+
+// The upload cannot run yet, so it never becomes the main build button's command.
+TEST(BuildCommands, TheButtonCarriesOnlyCommandsThatCanRun) {
+    const std::pair<int, int> cases[] = {{0, 0}, {3, 3}, {6, 6}, {7, 0}, {9, 0}, {-1, 0}};
+    for (const auto& [stored, shown] : cases) {
+        EXPECT_EQ(ButtonBuildCommand(stored), shown) << stored;
+    }
+    EXPECT_FALSE(IsBuildCommandAvailable(kFtpBuildCommand));
+    EXPECT_TRUE(IsBuildCommandAvailable(5));
+}
+
+TEST(BuildCommands, ObjectNamesKeepTheirStoredSpelling) {
+    const char* names[] = {"actBuildPdf",       "actBuildPdfEmail",    "actBuildMutiPdf",
+                           "actBuildInsertPdf", "actBuildSelectedPdf", "actExportImage",
+                           "actBuildMutiTiff",  "actBuildPdfFtp"};
+    for (int command = 0; command < kBuildCommandCount; ++command) {
+        EXPECT_STREQ(BuildCommandObjectName(command), names[command]);
+    }
+    EXPECT_STREQ(BuildCommandObjectName(12), "actBuildPdf");
+}
+
+// The build captions read as English; the misspelt originals stay only in stored names.
+TEST(BuildCommands, CaptionsAreSpeltCorrectly) {
+    for (int command = 0; command < kBuildCommandCount; ++command) {
+        const QString caption = BuildCommandCaption(command);
+        for (const char* wrong : {"Bulid", "Muti", "Mutiple", "Pdf"}) {
+            EXPECT_FALSE(caption.contains(QLatin1String(wrong))) << caption.toStdString();
+        }
+    }
 }
 
 // One row a situation; the expected states of every command in TCommand order.
@@ -55,7 +85,7 @@ struct StateCase {
     const char* name;
     TCommandContext context;
     // Build Rearrange Zoom Prior Next ImageEdit ExportList MoveUp MoveDown Remove Clear Sort
-    // InverseSelect Rename BuildSelected OpenFile SelectAll RearrangeUndo Reload Add
+    // InverseSelect Rename BuildSelected OpenFile SelectAll RearrangeUndo Reload Add Later
     const char* expected;
 };
 
@@ -64,7 +94,8 @@ constexpr TCommand kAllCommands[] = {
     TCommand::Next,          TCommand::ImageEdit,     TCommand::ExportList,    TCommand::MoveUp,
     TCommand::MoveDown,      TCommand::Remove,        TCommand::Clear,         TCommand::Sort,
     TCommand::InverseSelect, TCommand::Rename,        TCommand::BuildSelected, TCommand::OpenFile,
-    TCommand::SelectAll,     TCommand::RearrangeUndo, TCommand::Reload,        TCommand::Add};
+    TCommand::SelectAll,     TCommand::RearrangeUndo, TCommand::Reload,        TCommand::Add,
+    TCommand::Later};
 
 class CommandStateTable : public testing::TestWithParam<StateCase> {};
 
@@ -81,20 +112,21 @@ TEST_P(CommandStateTable, EnablesExactlyTheExpectedCommands) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandStateTable,
     testing::Values(
-        //                                                           BRZPNIEUDRCSIRBOSURA
-        StateCase{"empty", {0, -1, 0, false, false, false, false}, "00000000000000000001"},
+        //                                                           BRZPNIEUDRCSIRBOSURAL
+        StateCase{"empty", {0, -1, 0, false, false, false, false}, "000000000000000000010"},
         StateCase{
-            "items, no current", {3, -1, 0, false, false, false, false}, "11111110000000001001"},
+            "items, no current", {3, -1, 0, false, false, false, false}, "111111100000000010010"},
+        StateCase{"first of three current",
+                  {3, 0, 1, true, false, false, false},
+                  "111011101111111110010"},
         StateCase{
-            "first of three current", {3, 0, 1, true, false, false, false}, "11101110111111111001"},
+            "last of three current", {3, 2, 1, false, true, false, false}, "111101110111111110010"},
         StateCase{
-            "last of three current", {3, 2, 1, false, true, false, false}, "11110111011111111001"},
-        StateCase{
-            "middle, all selected", {3, 1, 3, true, true, false, false}, "11100110011111110001"},
-        StateCase{"single item", {1, 0, 1, true, true, false, false}, "11100110011111110001"},
+            "middle, all selected", {3, 1, 3, true, true, false, false}, "111001100111111100010"},
+        StateCase{"single item", {1, 0, 1, true, true, false, false}, "111001100111111100010"},
         StateCase{"edited current, undo kept",
                   {2, 1, 1, false, true, true, true},
-                  "11110111011111111111"}),
+                  "111101110111111111110"}),
     [](const testing::TestParamInfo<StateCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name) {

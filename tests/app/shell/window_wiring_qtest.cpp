@@ -1,0 +1,480 @@
+// The main window's wiring on the offscreen platform: the settings dialog reached from the menu
+// and the tool bar and applied to the next build, commands that wait for later work, help.
+#include "app/export/export_dialog.h"
+#include "app/joblist/thumbnail_loader.h"
+#include "app/lang/language.h"
+#include "app/ordering/ordering_commands.h"
+#include "app/ordering/rearrange_dialog.h"
+#include "app/settings_dialog/settings_dialog.h"
+#include "app/shell/app_folders.h"
+#include "app/shell/dialog_service.h"
+#include "app/shell/help_page.h"
+#include "app/shell/main_window.h"
+#include "app/shell/progress_window.h"
+#include "app/shell/select_dir_dialog.h"
+#include "build_commands/scripted_dialogs.h"
+#include "settings/settings_session.h"
+#include "shell/fixture_images.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <map>
+#include <memory>
+
+namespace picadex {
+
+using test::TScriptedDialogs;
+
+namespace {
+
+struct Session {
+    Session() {
+        root = std::make_unique<QTemporaryDir>();
+        dir = QDir(root->path());
+        dir.mkpath(QStringLiteral("images"));
+        dir.mkpath(QStringLiteral("out"));
+        dir.mkpath(QStringLiteral("tmp"));
+        settings = std::make_unique<TSettingsSession>(
+            TSettingsLocation::iniFile(dir.filePath(QStringLiteral("settings.ini"))), nullptr);
+    }
+    TfrmMain& open() {
+        folders = std::make_unique<TAppFolders>(dir.filePath(QStringLiteral("data")),
+                                                dir.filePath(QStringLiteral("tmp")));
+        window = std::make_unique<TfrmMain>(*settings, *folders, dialogs);
+        window->show();
+        window->FormShow();
+        return *window;
+    }
+    void addImages(int count) {
+        QStringList paths;
+        for (int i = 0; i < count; ++i) {
+            const QString path = dir.filePath(QStringLiteral("images/%1.jpg").arg(i));
+            test::MakeJpeg(path, 60, 40, QColor::fromHsv(i * 30, 200, 200));
+            paths << path;
+        }
+        window->addFiles(paths);
+    }
+    QAction* action(const char* name) const {
+        return window->findChild<QAction*>(QString::fromLatin1(name));
+    }
+    // The item of the menu bar's `menu` whose caption is `caption`, as a user finds it.
+    QAction* menuItem(const QString& menu, const QString& caption) const {
+        for (QAction* top : window->menuBar()->actions()) {
+            if (top->text() != menu || !top->menu()) continue;
+            for (QAction* item : top->menu()->actions()) {
+                if (item->text() == caption) return item;
+            }
+        }
+        return nullptr;
+    }
+    QString out(const QString& name) const { return dir.filePath(QStringLiteral("out/") + name); }
+
+    std::unique_ptr<QTemporaryDir> root;
+    QDir dir;
+    std::unique_ptr<TSettingsSession> settings;
+    std::unique_ptr<TAppFolders> folders;
+    TScriptedDialogs dialogs;
+    std::unique_ptr<TfrmMain> window;
+};
+
+QString ShownPage(QDialog& dialog) {
+    QTabWidget* tabs = static_cast<TfrmSetting&>(dialog).tabWidget();
+    return tabs->tabText(tabs->currentIndex()).remove(QLatin1Char('&')).simplified();
+}
+
+QString Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Page number -> "width x height" in points, from pdfinfo.
+std::map<int, QString> PageSizes(const QString& pdf) {
+    std::map<int, QString> sizes;
+    static const QRegularExpression line(
+        QStringLiteral("^Page\\s+(\\d+) size:\\s+([\\d.]+) x ([\\d.]+) pts"));
+    for (const QString& text :
+         Run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                         QStringLiteral("-l"), QStringLiteral("999"), pdf})
+             .split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = line.match(text);
+        if (m.hasMatch()) {
+            sizes[m.captured(1).toInt()] = QStringLiteral("%1 x %2")
+                                               .arg(qRound(m.captured(2).toDouble()))
+                                               .arg(qRound(m.captured(3).toDouble()));
+        }
+    }
+    return sizes;
+}
+
+// Page number -> images drawn on it, from pdfimages.
+std::map<int, int> ImagesPerPage(const QString& pdf) {
+    std::map<int, int> count;
+    const QStringList lines =
+        Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList fields = lines[i].simplified().split(QLatin1Char(' '));
+        if (fields.size() > 2 && fields[2] == QLatin1String("image")) ++count[fields[0].toInt()];
+    }
+    return count;
+}
+
+}  // namespace
+
+class WindowWiringTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { InstallLanguage(LoadLanguage({})); }
+
+    // File > Setting and the "Output:" label open the dialog; what OK saves reaches the
+    // tool bar at once and the next build.
+    void settingsReachTheNextBuild() {
+        Session s;
+        s.open();
+        s.addImages(8);
+        QAction* setting = s.menuItem(QStringLiteral("&File"), QStringLiteral("Se&tting"));
+        QVERIFY(setting);
+        QVERIFY(setting->isEnabled());
+
+        QStringList pages;
+        s.dialogs.onDialog = [&](QDialog& dialog) {
+            pages << ShownPage(dialog);
+            auto* size = dialog.findChild<QComboBox*>(QStringLiteral("cbPageSize"));
+            QVERIFY(size);
+            size->setCurrentText(QStringLiteral("A5"));
+            QVERIFY(test::Click(dialog, "btnOK"));
+        };
+        setting->trigger();
+        QCOMPARE(s.settings->conversion().PageSize, QStringLiteral("A5"));
+        QVERIFY(!s.settings->conversion().pImagesize);
+
+        auto* output = s.window->findChild<QLabel*>(QStringLiteral("Labeloutput"));
+        QVERIFY(output);
+        QCOMPARE(output->text(), QStringLiteral("Output:"));
+        s.dialogs.onDialog = [&](QDialog& dialog) {
+            pages << ShownPage(dialog);
+            // The dialog shows what the last OK saved.
+            QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("cbPageSize"))->currentText(),
+                     QStringLiteral("A5"));
+            dialog.findChild<QComboBox*>(QStringLiteral("cbNumPerPage"))
+                ->setCurrentText(QStringLiteral("4"));
+            QVERIFY(test::Click(dialog, "btnOK"));
+        };
+        QTest::mouseClick(output, Qt::LeftButton);
+        QCOMPARE(pages, (QStringList{QStringLiteral("Transforms"), QStringLiteral("Transforms")}));
+        QCOMPARE(s.settings->conversion().LayoutPageNum, 4);
+        // The layout picture follows at once: four a page, across first by default.
+        auto* layout = s.window->findChild<QLabel*>(QStringLiteral("Imagelayout"));
+        QCOMPARE(s.settings->conversion().ordering, 1);
+        QCOMPARE(layout->property("layoutIndex").toInt(), 5);
+
+        // Both objects were saved: a new session reads them back.
+        TSettingsSession reread(
+            TSettingsLocation::iniFile(s.dir.filePath(QStringLiteral("settings.ini"))), nullptr);
+        reread.load();
+        QCOMPARE(reread.conversion().PageSize, QStringLiteral("A5"));
+        QCOMPARE(reread.conversion().LayoutPageNum, 4);
+
+        s.dialogs.saveFiles = {s.out(QStringLiteral("a5.pdf"))};
+        s.dialogs.yesNo = {false};
+        s.action("actBuildPdf")->trigger();
+        const QString pdf = s.out(QStringLiteral("a5.pdf"));
+        QVERIFY(test::QpdfClean(pdf));
+        const std::map<int, QString> sizes = PageSizes(pdf);
+        QCOMPARE(sizes.size(), size_t{2});
+        for (const auto& [page, size] : sizes) QCOMPARE(size, QStringLiteral("420 x 595"));
+        QCOMPARE(ImagesPerPage(pdf), (std::map<int, int>{{1, 4}, {2, 4}}));
+    }
+
+    // The layout picture opens the page settings, the old tag 1; Cancel writes nothing.
+    void layoutPictureOpensThePageSettings() {
+        Session s;
+        s.open();
+        QString page;
+        s.dialogs.onDialog = [&](QDialog& dialog) {
+            page = ShownPage(dialog);
+            dialog.findChild<QComboBox*>(QStringLiteral("cbPageSize"))
+                ->setCurrentText(QStringLiteral("A3"));
+            QVERIFY(test::Click(dialog, "btnCancel"));
+        };
+        QTest::mouseClick(s.window->findChild<QLabel*>(QStringLiteral("Imagelayout")),
+                          Qt::LeftButton);
+        QCOMPARE(page, QStringLiteral("Page Setting"));
+        QCOMPARE(page, TfrmSetting::tabNameOfTag(1));
+        QVERIFY(s.settings->conversion().PageSize != QStringLiteral("A3"));
+    }
+
+    // Image edits and the upload wait for later work: disabled, with a tip saying what they
+    // will do, whatever the list holds; the upload never lands on the build button.
+    void laterCommandsAreDisabledWithATip() {
+        Session s;
+        s.settings->application().MLastBuildType = 7;
+        s.open();
+        s.addImages(2);
+        for (const char* name :
+             {"actImageFlipH", "actImageFlipV", "actImageRotate90", "actImageCRotate90",
+              "actImageRotate", "actImageCrop", "actImagedeskew", "sbtContrast1", "sbtContrast2",
+              "sbtbright1", "sbtbright2", "sbtbrightsharp", "actImageBW", "actImageGray",
+              "actImageEdge", "actImageReload", "actBuildPdfFtp"}) {
+            QAction* action = s.action(name);
+            QVERIFY2(action, name);
+            QVERIFY2(!action->isEnabled(), name);
+            QVERIFY2(action->toolTip().contains(QLatin1String("later version")), name);
+        }
+        QVERIFY(s.action("actBuildPdfFtp")->toolTip().contains(QLatin1String("FTP")));
+        QCOMPARE(s.window->buildButtonAction(), s.action("actBuildPdf"));
+        s.window->runBuildCommand(7);
+        QCOMPARE(s.window->buildButtonAction(), s.action("actBuildPdf"));
+        QVERIFY(s.dialogs.messages.isEmpty());
+        // Misspelt captions are gone from the menus; the object names stay.
+        for (QAction* top : s.window->menuBar()->actions()) {
+            for (QAction* item : top->menu()->actions()) {
+                for (const char* wrong : {"Roate", "Bulid", "Muti", "Pdf "}) {
+                    QVERIFY2(!item->text().contains(QLatin1String(wrong)),
+                             qPrintable(item->text()));
+                }
+            }
+        }
+    }
+
+    // F1 opens the README's part on this program as a page in the browser.
+    void helpOpensTheDesktopSection() {
+        Session s;
+        s.open();
+        QCOMPARE(s.action("actHelp")->shortcut(), QKeySequence(QKeySequence::HelpContents));
+        s.action("actHelp")->trigger();
+        QVERIFY2(s.dialogs.messages.isEmpty(), qPrintable(s.dialogs.messages.value(0).text));
+        QCOMPARE(s.dialogs.opened.size(), 1);
+        QFile page(s.dialogs.opened[0].toLocalFile());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        QVERIFY(html.contains(QLatin1String("Starting the desktop program")));
+        QVERIFY(!html.contains(QLatin1String("The command-line converter")));
+    }
+
+    // "Add a Directory..." takes a typed folder or one from the platform's folder dialog; it
+    // starts in the home folder the first time.
+    void directoryChoiceTakesATypedFolder() {
+        QTemporaryDir dir;
+        TfrmSelectDir first({}, nullptr);
+        QCOMPARE(first.folder(), QDir::homePath());
+        auto* folder = first.findChild<QLineEdit*>(QStringLiteral("edtFolder"));
+        auto* ok = first.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QVERIFY(folder && ok);
+        folder->setText(dir.filePath(QStringLiteral("missing")));
+        QVERIFY(!ok->isEnabled());
+        folder->setText(QStringLiteral("  ") + dir.path() + QStringLiteral("/./ "));
+        QVERIFY(ok->isEnabled());
+        QCOMPARE(first.choice().folder, QDir::cleanPath(dir.path()));
+        const TDirectoryChoice previous{dir.path(), QStringLiteral("*.png"), true};
+        TfrmSelectDir again(previous, nullptr);
+        QCOMPARE(again.choice().folder, QDir::cleanPath(dir.path()));
+        QCOMPARE(again.choice().masks, QStringLiteral("*.png"));
+        QVERIFY(again.choice().includeSubfolders);
+        QVERIFY(!again.findChild<QTreeView*>());
+    }
+
+    // A fresh account without a documents folder: dialogs start at home and never offer
+    // "Documents" as a file name.
+    void missingDocumentsFolderStartsAtHome() {
+        // A home of the test's own: nothing of the user's is touched.
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toLocal8Bit());
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(documents.startsWith(home.path()));
+        QVERIFY(!QFileInfo::exists(documents));
+        QCOMPARE(DefaultDocumentsFolder(), QDir::homePath());
+        Session s;
+        s.open();
+        s.addImages(1);
+        s.window->findChild<QAction*>(QStringLiteral("actExportList"))->trigger();
+        QCOMPARE(s.dialogs.lastFolder, QDir::homePath());
+        s.action("actBuildPdf")->trigger();
+        QCOMPARE(s.dialogs.lastFolder, QDir::homePath());
+        QVERIFY(QDir().mkpath(documents));
+        QCOMPARE(DefaultDocumentsFolder(), documents);
+    }
+
+    // The progress window opens over the middle of the main window.
+    void progressWindowIsCentred() {
+        Session s;
+        s.open();
+        s.window->move(200, 150);
+        TfrmAddDirProgressing& progress = s.window->progressWindow();
+        progress.start(QStringLiteral("Building PDF"));
+        const QPoint offset =
+            progress.frameGeometry().center() - s.window->frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+        progress.hide();
+    }
+
+    // The export dialog takes the size of the page shown: choosing TIFF with JPEG compression
+    // makes the format page tall, and the general page then has no empty space below it.
+    void exportDialogFitsThePageShown() {
+        Session s;
+        TfrmExport dialog(*s.settings, s.dialogs, {}, {}, s.dir.path());
+        dialog.show();
+        const int generalHeight = dialog.height();
+        auto* pages = dialog.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        pages->setCurrentIndex(1);
+        dialog.setFormat(TExportFormat::Tiff);
+        dialog.setTiffCompression(TExportTiffCompression::Jpeg);
+        QVERIFY(dialog.tiffJpegQualityShown());
+        const int formatHeight = dialog.height();
+        QVERIFY2(formatHeight > generalHeight + 40,
+                 qPrintable(QStringLiteral("%1 %2").arg(formatHeight).arg(generalHeight)));
+        pages->setCurrentIndex(0);
+        QCOMPARE(dialog.height(), generalHeight);
+    }
+
+    // A drag with the mouse, as the window system delivers it, shows a red drop line in both
+    // views.
+    void dropLineShowsWhileDraggingInBothTabs() {
+        for (const bool list : {false, true}) {
+            Session s;
+            s.open();
+            s.window->resize(959, 600);
+            s.addImages(6);
+            s.window->setListTab(list);
+            QAbstractItemView* view =
+                list ? static_cast<QAbstractItemView*>(
+                           s.window->findChild<QTreeView*>(QStringLiteral("lvFiles")))
+                     : s.window->findChild<QListView*>(QStringLiteral("ieLeftView"));
+            QVERIFY(view);
+            QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+            const QPoint from = view->visualRect(view->model()->index(1, 0)).center();
+            const QPoint to = view->visualRect(view->model()->index(list ? 4 : 0, 0)).center();
+            QWidget* viewport = view->viewport();
+            QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+            QTest::mouseMove(viewport, from + QPoint(0, 6));
+            QTest::mouseMove(viewport, to);
+            auto* line = viewport->findChild<QWidget*>(QStringLiteral("dropLine"));
+            QVERIFY(line);
+            QVERIFY2(line->isVisible(), list ? "list" : "thumbnails");
+            const QImage drawn = line->grab().toImage();
+            QCOMPARE(drawn.pixelColor(drawn.width() / 2, 0), QColor(Qt::red));
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+            QVERIFY(!line->isVisible());
+        }
+    }
+
+    // The range labels show whole, and the pattern fields show the start of their sequence.
+    void rearrangeDialogShowsItsTextsWhole() {
+        TScriptedDialogs dialogs;
+        TfrmRearrange dialog(1, 30, QString(), 0, dialogs, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* toLabel = dialog.findChild<QLabel*>(QStringLiteral("lblTo"));
+        auto* to = dialog.findChild<QSpinBox*>(QStringLiteral("edtTo"));
+        QVERIFY(toLabel && to);
+        const int textWidth = toLabel->fontMetrics().horizontalAdvance(QStringLiteral("To"));
+        QVERIFY(toLabel->contentsRect().width() >= textWidth + 2);
+        QVERIFY(toLabel->geometry().right() < to->geometry().left());
+        auto* pattern = dialog.findChild<QLineEdit*>(QStringLiteral("edtPattern1"));
+        QVERIFY(pattern);
+        QCOMPARE(pattern->cursorPosition(), 0);
+    }
+
+    // A file changed on disk gets a new thumbnail, not the one cached for its path.
+    void changedFileGetsANewThumbnail() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.jpg"));
+        QVERIFY(test::MakeJpeg(path, 40, 30));
+        TThumbnailLoader loader(QSize(150, 120));
+        const auto load = [&] {
+            loader.request(path);
+            loader.waitForIdle();
+            for (int i = 0; i < 200 && !loader.find(path); ++i) QTest::qWait(10);
+            const TThumbnail* found = loader.find(path);
+            return found ? found->pixelSize : QSize();
+        };
+        QCOMPARE(load(), QSize(40, 30));
+        QVERIFY(test::MakeJpeg(path, 64, 48));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+        QVERIFY(loader.find(path) == nullptr);
+        QCOMPARE(load(), QSize(64, 48));
+    }
+
+    // The ordering family's table holds every action under its old name, placed in the Edit
+    // menu, enabled by the family from the state of the list.
+    void orderingActionsComeFromTheirTable() {
+        Session s;
+        s.open();
+        const TOrderingActions& actions = s.window->ordering().actions();
+        QMenu* edit = s.window->findChild<QMenu*>(QStringLiteral("mnuEdit"));
+        QVERIFY(edit);
+        for (QAction* action : actions.all()) {
+            QVERIFY(action);
+            QCOMPARE(s.window->findChild<QAction*>(action->objectName()), action);
+            QVERIFY2(edit->actions().contains(action), qPrintable(action->objectName()));
+            QVERIFY(!action->isEnabled());
+        }
+        QVERIFY(!actions[TOrderingAction::RearrangeUndo]->isEnabled());
+        s.addImages(3);
+        s.window->setCurrentRow(1);
+        QVERIFY(actions[TOrderingAction::MoveUp]->isEnabled());
+        QVERIFY(actions[TOrderingAction::Rearrange]->isEnabled());
+        QCOMPARE(actions[TOrderingAction::MoveFirst]->objectName(), QStringLiteral("actMoveFirst"));
+        QCOMPARE(actions[TOrderingAction::MoveFirst]->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_F));
+    }
+
+    void helpSectionIsCutAtTheNextHeading() {
+        const QString markdown = QStringLiteral(
+            "# Title\n\nintro\n\n## The Desktop Program\n\nwindow text\n\n### Detail\n\nmore\n\n"
+            "## Other\n\nelsewhere\n");
+        const QString html = DesktopHelpHtml(markdown, QStringLiteral("/doc"));
+        QVERIFY(html.contains(QLatin1String("window text")));
+        QVERIFY(html.contains(QLatin1String("more")));
+        QVERIFY(!html.contains(QLatin1String("elsewhere")));
+        QVERIFY(!html.contains(QLatin1String("intro")));
+        QVERIFY(DesktopHelpHtml(QStringLiteral("# Only\n\ntext\n"), {}).isEmpty());
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(WriteDesktopHelpPage(dir.filePath(QStringLiteral("none.md")), dir.path(), &error)
+                    .isEmpty());
+        QVERIFY(error.contains(QLatin1String("none.md")));
+    }
+};
+
+}  // namespace picadex
+
+QTEST_MAIN(picadex::WindowWiringTest)
+#include "window_wiring_qtest.moc"
