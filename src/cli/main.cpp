@@ -2,18 +2,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdio>
 
-#include "convert/build_pdf_by_images.h"
-#include "convert/build_setup.h"
-#include "convert/vx_finishing.h"
-#include "convert/vx_security.h"
 #include "cli/cli_batch.h"
 #include "cli/cli_export.h"
 #include "cli/cli_inputs.h"
 #include "cli/cli_options.h"
 #include "cli/cli_progress.h"
 #include "cli/cli_secrets.h"
+#include "convert/build_pdf_by_images.h"
+#include "convert/build_setup.h"
+#include "convert/vx_finishing.h"
+#include "convert/vx_security.h"
+#include "imaging/imaging_limits.h"
 #include "pdf/vellix.h"
 #include "settings/property_walker.h"
 #include "settings/settings_session.h"
@@ -75,6 +77,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(kOrganisationName);
     QCoreApplication::setApplicationName(kApplicationName);
+    // The image library starts here, before any other thread could run.
+    imaging::ConfigureImaging(imaging::ImagingLimits{});
 
     const cli::TParsedCommandLine parsed = cli::ParseCommandLine(QCoreApplication::arguments());
     if (!parsed.options) return UsageError(parsed.error);
@@ -111,8 +115,8 @@ int main(int argc, char** argv) {
     }
 
     const cli::TInputList inputs = cli::ExpandInputs(options.inputs);
+    // Missing inputs stay in their place; the build reports them as failed images.
     QStringList images = inputs.images;
-    images << inputs.missing;  // reported by the build as failed images, with their reason
     if (cli::IsExportRun(options) && !images.isEmpty()) return cli::RunExport(options, images);
     if (images.isEmpty() && !options.batch) {
         std::fprintf(stderr, "picadex-cli: the inputs hold no images\n");
@@ -156,7 +160,25 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Every page of a multi-page TIFF is a page of the document, one page decoded at a time.
+    QTemporaryDir pageFolder;
+    if (!pageFolder.isValid()) {
+        std::fprintf(stderr, "picadex-cli: no folder for TIFF pages: %s\n",
+                     qUtf8Printable(pageFolder.errorString()));
+        return kNothingWritten;
+    }
+    const cli::TPagedImages paged = cli::SplitTiffInputs(images, pageFolder.path());
+    for (const QString& problem : paged.problems) {
+        std::fprintf(stderr, "%s%s\n", options.skipBad ? "skipped: " : "", qUtf8Printable(problem));
+    }
+    if (!paged.problems.isEmpty() && (!options.skipBad || paged.images.isEmpty())) {
+        std::fprintf(stderr, "picadex-cli: nothing written\n");
+        return kNothingWritten;
+    }
+    images = paged.images;
+
     TBuildPdfbyImages job(images);
+    job.nameList = paged.names;
     const TVXProperties properties =
         PropertiesFromSettings(conversion, options.insert.isEmpty() ? ProductText() : QString());
     const TmVXLayout layout = LayoutFromSettings(conversion);
@@ -186,5 +208,5 @@ int main(int argc, char** argv) {
     if (result == TBuildResult::SaveFailed) return kNothingWritten;
     if (!options.quiet)
         std::printf("%s\n", qUtf8Printable(split ? options.outdir : options.output));
-    return progress.skipped() > 0 ? kWrittenWithSkips : kWritten;
+    return progress.skipped() > 0 || !paged.problems.isEmpty() ? kWrittenWithSkips : kWritten;
 }

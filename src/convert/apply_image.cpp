@@ -11,6 +11,7 @@
 #include "imaging/image_operations.h"
 #include "imaging/image_writer.h"
 #include "imaging/jpeg_recompress.h"
+#include "imaging/regular_file.h"
 #include "imaging/type_codes.h"
 #include "settings/imageto_pdf_settings.h"
 #include "settings/security_set.h"
@@ -22,10 +23,11 @@ using namespace imaging;
 namespace {
 
 TPreparedImage PassThrough(const QString& path, int typeCode) {
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) {
-        throw ImageError(ImageErrorKind::Io, "cannot open \"" + path.toStdString() +
-                                                 "\": " + file->errorString().toStdString());
+    auto file = std::make_unique<QFile>();
+    QString why;
+    if (!OpenRegularFile(*file, path, &why)) {
+        throw ImageError(ImageErrorKind::Io,
+                         "cannot open \"" + path.toStdString() + "\": " + why.toStdString());
     }
     TPreparedImage result;
     result.Stream = std::move(file);

@@ -4,11 +4,12 @@
 #include <QFileInfo>
 #include <stdexcept>
 
+#include "convert/apply_image.h"
 #include "convert/build_progress.h"
 #include "convert/vx_finishing.h"
 #include "convert/vx_macro.h"
-#include "convert/apply_image.h"
 #include "imaging/format_detection.h"
+#include "imaging/regular_file.h"
 #include "imaging/type_codes.h"
 #include "pdf/vellix.h"
 #include "settings/imageto_pdf_settings.h"
@@ -230,8 +231,8 @@ TBuildResult TBuildPdfbyImages::Build(const QString& output, bool split) {
             const bool edits = flipHorizontal || flipVertical || grayscale || negative || convertBW;
             const bool compress = smallOutput ? settings.hSmallCompress : settings.hNormalCompress;
             if (!edits && !compress && !smallOutput) {
-                QFile file(path);
-                if (file.open(QIODevice::ReadOnly)) {
+                QFile file;
+                if (imaging::OpenRegularFile(file, path)) {
                     const QByteArray head = file.read(4096);
                     const int code = imaging::DetectTypeCode(
                         std::span(reinterpret_cast<const std::uint8_t*>(head.constData()),

@@ -1,4 +1,5 @@
 #include "imaging/image_file_copy.h"
+#include "imaging/regular_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,9 +30,9 @@ void CopyFileUnchanged(const QString& source, const QString& target) {
         Fail(QStringLiteral("cannot copy"), source,
              QStringLiteral("it would be copied onto itself"));
     }
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("cannot read"), source, in.errorString());
+    QFile in;
+    QString why;
+    if (!OpenRegularFile(in, source, &why)) Fail(QStringLiteral("cannot read"), source, why);
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {
         Fail(QStringLiteral("cannot write"), target, out.errorString());

@@ -11,6 +11,7 @@
 #include "imaging/internal/image_attributes.h"
 #include "imaging/internal/image_impl.h"
 #include "imaging/internal/magick_runtime.h"
+#include "imaging/regular_file.h"
 
 namespace picadex::imaging {
 
@@ -200,10 +201,11 @@ int CountPages(std::span<const uint8_t> bytes, std::string_view extensionHint) {
 }
 
 std::vector<uint8_t> ReadFileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw ImageError(ImageErrorKind::Io, "cannot open \"" + path.toStdString() +
-                                                 "\": " + file.errorString().toStdString());
+    QFile file;
+    QString why;
+    if (!OpenRegularFile(file, path, &why)) {
+        throw ImageError(ImageErrorKind::Io,
+                         "cannot open \"" + path.toStdString() + "\": " + why.toStdString());
     }
     const qint64 size = file.size();
     const uint64_t limit = CurrentImagingLimits().MaxFileBytes;

@@ -36,9 +36,8 @@ TfrmSelectDir::TfrmSelectDir(const TDirectoryChoice& previous, QWidget* parent) 
     cbMask_ = new QComboBox(this);
     cbMask_->setObjectName(QStringLiteral("cbMask"));
     cbMask_->setEditable(true);
-    cbMask_->addItem(QString::fromLatin1(kDefaultDirectoryMasks));
-    cbMask_->setCurrentText(previous.masks.isEmpty() ? QString::fromLatin1(kDefaultDirectoryMasks)
-                                                     : previous.masks);
+    cbMask_->addItem(DefaultDirectoryMasks());
+    cbMask_->setCurrentText(previous.masks.isEmpty() ? DefaultDirectoryMasks() : previous.masks);
     maskLabel->setBuddy(cbMask_);
     subfolders_ = new QCheckBox(QStringLiteral("Include sub folder(s)"), this);
     subfolders_->setObjectName(QStringLiteral("cbSubFolder"));
