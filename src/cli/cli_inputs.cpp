@@ -63,6 +63,11 @@ TPagedImages SplitTiffInputs(const QStringList& images, const QString& workFolde
                 return QDir(folder).filePath(QStringLiteral("%1_%2.tif").arg(base).arg(page));
             },
             imaging::kTypeTiff);
+        if (split.pageCount == 0 && split.errorKind != imaging::ImageErrorKind::LimitExceeded) {
+            paged.images << path;  // unreadable: the build reports it as a failed image
+            paged.names << path;
+            continue;
+        }
         if (!split.error.isEmpty()) {
             paged.problems << split.error;
             paged.failed << path;

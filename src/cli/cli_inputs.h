@@ -28,8 +28,9 @@ struct TPagedImages {
 
 // Every page of a multi-page TIFF file (".tif" or ".tiff") becomes an image of its own, as in
 // the desktop program's list: page k of scan.tif is written to `workFolder` as a TIFF file
-// named scan_k.tif, one page at a time. A file that cannot be split is left out and named in
-// `problems`.
+// named scan_k.tif, one page at a time. A file with more pages than the program takes, or
+// whose pages cannot all be written, is left out and named in `problems`; an unreadable file
+// stays for the build to report.
 TPagedImages SplitTiffInputs(const QStringList& images, const QString& workFolder);
 
 }  // namespace picadex::cli

@@ -265,9 +265,10 @@ TiffSplitResult SplitTiffFile(const QString& path, const std::function<QString(i
                               int typeCode, const TiffSplitProgress& progress) {
     TiffSplitResult result;
     try {
-        TiffPageReader reader(path);
-        result.pageCount = reader.pageCount();
+        // A single page is not split: the file itself is the page, whoever decodes it.
+        result.pageCount = CountTiffPages(path);
         if (result.pageCount <= 1) return result;
+        TiffPageReader reader(path);
         for (int page = 0; page < result.pageCount; ++page) {
             if (progress && !progress(page, result.pageCount)) {
                 result.stopped = true;
