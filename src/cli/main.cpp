@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "cli/cli_batch.h"
@@ -17,6 +18,7 @@
 #include "convert/vx_finishing.h"
 #include "convert/vx_security.h"
 #include "imaging/file_names.h"
+#include "imaging/imaging_limits.h"
 #include "pdf/vellix.h"
 #include "settings/property_walker.h"
 #include "settings/settings_session.h"
@@ -79,6 +81,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(kOrganisationName);
     QCoreApplication::setApplicationName(kApplicationName);
+    // The image library starts here, before any other thread could run.
+    imaging::ConfigureImaging(imaging::ImagingLimits{});
 
     // Names are taken as the bytes they are: Qt's own list turns bytes that are not UTF-8 into
     // U+FFFD, and such a file could no longer be found or written.
@@ -125,8 +129,8 @@ int main(int argc, char** argv) {
     }
 
     const cli::TInputList inputs = cli::ExpandInputs(options.inputs);
+    // Missing inputs stay in their place; the build reports them as failed images.
     QStringList images = inputs.images;
-    images << inputs.missing;  // reported by the build as failed images, with their reason
     if (cli::IsExportRun(options) && !images.isEmpty()) return cli::RunExport(options, images);
     if (images.isEmpty() && !options.batch) {
         std::fprintf(stderr, "picadex-cli: the inputs hold no images\n");
@@ -176,7 +180,25 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Every page of a multi-page TIFF is a page of the document, one page decoded at a time.
+    QTemporaryDir pageFolder;
+    if (!pageFolder.isValid()) {
+        std::fprintf(stderr, "picadex-cli: no folder for TIFF pages: %s\n",
+                     qUtf8Printable(pageFolder.errorString()));
+        return kNothingWritten;
+    }
+    const cli::TPagedImages paged = cli::SplitTiffInputs(images, pageFolder.path());
+    for (const QString& problem : paged.problems) {
+        std::fprintf(stderr, "%s%s\n", options.skipBad ? "skipped: " : "", qUtf8Printable(problem));
+    }
+    if (!paged.problems.isEmpty() && (!options.skipBad || paged.images.isEmpty())) {
+        std::fprintf(stderr, "picadex-cli: nothing written\n");
+        return kNothingWritten;
+    }
+    images = paged.images;
+
     TBuildPdfbyImages job(images);
+    job.nameList = paged.names;
     const TVXProperties properties =
         PropertiesFromSettings(conversion, options.insert.isEmpty() ? ProductText() : QString());
     const TmVXLayout layout = LayoutFromSettings(conversion);
@@ -206,5 +228,5 @@ int main(int argc, char** argv) {
     if (result == TBuildResult::SaveFailed) return kNothingWritten;
     if (!options.quiet)
         std::printf("%s\n", cli::Printable(split ? options.outdir : options.output).constData());
-    return progress.skipped() > 0 ? kWrittenWithSkips : kWritten;
+    return progress.skipped() > 0 || !paged.problems.isEmpty() ? kWrittenWithSkips : kWritten;
 }

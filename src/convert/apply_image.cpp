@@ -12,6 +12,7 @@
 #include "imaging/image_operations.h"
 #include "imaging/image_writer.h"
 #include "imaging/jpeg_recompress.h"
+#include "imaging/regular_file.h"
 #include "imaging/type_codes.h"
 #include "settings/imageto_pdf_settings.h"
 #include "settings/security_set.h"
@@ -24,7 +25,7 @@ namespace {
 
 TPreparedImage PassThrough(const QString& path, int typeCode) {
     auto file = std::make_unique<QFile>();
-    if (QString why; !OpenFileByName(*file, path, &why)) {
+    if (QString why; !OpenRegularFile(*file, path, &why)) {
         throw ImageError(
             ImageErrorKind::Io,
             "cannot open \"" + DisplayFileName(path).toStdString() + "\": " + why.toStdString());

@@ -10,6 +10,7 @@
 #include "convert/vx_macro.h"
 #include "imaging/file_names.h"
 #include "imaging/format_detection.h"
+#include "imaging/regular_file.h"
 #include "imaging/type_codes.h"
 #include "pdf/vellix.h"
 #include "settings/imageto_pdf_settings.h"
@@ -242,7 +243,7 @@ TBuildResult TBuildPdfbyImages::Build(const QString& output, bool split) {
             const bool compress = smallOutput ? settings.hSmallCompress : settings.hNormalCompress;
             if (!edits && !compress && !smallOutput) {
                 QFile file;
-                if (imaging::OpenFileByName(file, path)) {
+                if (imaging::OpenRegularFile(file, path)) {
                     const QByteArray head = file.read(4096);
                     const int code = imaging::DetectTypeCode(
                         std::span(reinterpret_cast<const std::uint8_t*>(head.constData()),

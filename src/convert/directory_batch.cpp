@@ -8,17 +8,15 @@
 #include <algorithm>
 
 #include "convert/build_pdf_by_images.h"
+#include "imaging/image_types.h"
+#include "imaging/regular_file.h"
 
 namespace picadex {
 namespace {
 
-// The job list's accepted extensions, looked up as "/*" + extension + "/".
-constexpr auto kBatchExtensions =
-    "/*.tif/*.tiff/*.gif/*.jpg/*.pcx/*.bmp/*.ico/*.cur/*.png/*.dcm/*.wmf/*.emf/*.tga/*.pxm/"
-    "*.wbmp/*.jp2/*.j2k/*.dcx/*.crw/*.psd/*.iev/*.lyr/";
-
+// Folder names are taken as they are: "trip " is another folder than "trip".
 QString NormalFolder(const QString& folder) {
-    return QDir::cleanPath(QFileInfo(folder.trimmed()).absoluteFilePath());
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 
 bool LessIgnoringCase(const QString& a, const QString& b) {
@@ -36,9 +34,7 @@ TBatchMode BatchModeFromFlags(bool same, bool sub, bool custom) {
 }
 
 bool IsBatchImageFile(const QString& fileName) {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix.isEmpty() || suffix.contains('/')) return false;
-    return QString::fromLatin1(kBatchExtensions).contains("/*." + suffix + "/");
+    return imaging::IsImageFileName(fileName);
 }
 
 QStringList BatchImageFiles(const QString& folder) {
@@ -47,7 +43,9 @@ QStringList BatchImageFiles(const QString& folder) {
     const QStringList names =
         dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
-        if (IsBatchImageFile(name)) files << dir.filePath(name);
+        // Regular files only: a FIFO named like an image would block the build that opens it.
+        if (IsBatchImageFile(name) && imaging::IsRegularFile(dir.filePath(name)))
+            files << dir.filePath(name);
     }
     std::sort(files.begin(), files.end(), LessIgnoringCase);
     return files;
@@ -145,8 +143,8 @@ void TDirectoryBatch::Refresh() {
 TBatchProblem TDirectoryBatch::Check() {
     TBatchProblem problem;
     if (mode == TBatchMode::Custom) {
-        const QString folder = customFolder.trimmed();
-        if (folder.isEmpty() || !QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+        const QString& folder = customFolder;
+        if (folder.trimmed().isEmpty() || !QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
             problem.kind = TBatchProblem::CustomFolder;
             problem.path = folder;
             return problem;

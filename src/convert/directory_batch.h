@@ -18,7 +18,7 @@ enum class TBatchState { Waiting = 0, Converted = 1, Failed = 2 };
 // The mode the three stored flags give; none set counts as the same folder.
 TBatchMode BatchModeFromFlags(bool same, bool sub, bool custom);
 
-// A file the batch takes from a folder: its extension (in lower case) is one of the job list's.
+// A file the batch takes from a folder: an image type the program takes (the image layer's list).
 bool IsBatchImageFile(const QString& fileName);
 // The image files directly in `folder` (hidden files included, sub-folders not entered), sorted
 // by full path without regard to case.

@@ -9,7 +9,7 @@ namespace {
 
 void MarkBilevel(Image& image) {
     internal::ImageImpl& impl = image.impl();
-    internal::RunMagick(impl.warnings, "making the image black and white", [&] {
+    internal::RunMagickOn(impl.pixels, impl.warnings, "making the image black and white", [&] {
         impl.pixels.type(Magick::BilevelType);
         impl.pixels.depth(1);
     });
@@ -34,7 +34,8 @@ void ConvertToBWThreshold(Image& image, int threshold) {
 void ConvertToBWOrdered(Image& image) {
     internal::SetGreyPixels(image, internal::GreyLevels(image));
     internal::ImageImpl& impl = image.impl();
-    internal::RunMagick(impl.warnings, "dithering", [&] { impl.pixels.orderedDither("o8x8"); });
+    internal::RunMagickOn(impl.pixels, impl.warnings, "dithering",
+                          [&] { impl.pixels.orderedDither("o8x8"); });
     MarkBilevel(image);
 }
 

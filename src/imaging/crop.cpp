@@ -15,7 +15,7 @@ void Crop(Image& image, int x1, int y1, int x2, int y2) {
         throw ImageError(ImageErrorKind::InvalidArgument, "the crop rectangle holds no pixels");
     }
     internal::ImageImpl& impl = image.impl();
-    internal::RunMagick(impl.warnings, "cropping", [&] {
+    internal::RunMagickOn(impl.pixels, impl.warnings, "cropping", [&] {
         impl.pixels.crop(Magick::Geometry(static_cast<size_t>(right - left),
                                           static_cast<size_t>(bottom - top), left, top));
         impl.pixels.page(Magick::Geometry(0, 0, 0, 0));

@@ -7,7 +7,7 @@ namespace picadex::imaging {
 void Flip(Image& image, FlipDirection direction) {
     if (image.isNull()) throw ImageError(ImageErrorKind::InvalidArgument, "no image to flip");
     internal::ImageImpl& impl = image.impl();
-    internal::RunMagick(impl.warnings, "flipping", [&] {
+    internal::RunMagickOn(impl.pixels, impl.warnings, "flipping", [&] {
         // Magick's flop mirrors left-right, its flip top-bottom.
         if (direction == FlipDirection::Horizontal) {
             impl.pixels.flop();

@@ -33,7 +33,7 @@ Image Image::Blank(int width, int height) {
     }
     Image image;
     internal::ImageImpl& impl = image.impl();
-    internal::RunMagick(impl.warnings, "create image", [&] {
+    internal::RunMagickOn(impl.pixels, impl.warnings, "create image", [&] {
         impl.pixels =
             Magick::Image(Magick::Geometry(static_cast<size_t>(width), static_cast<size_t>(height)),
                           Magick::Color("white"));

@@ -1,4 +1,5 @@
 #include "imaging/image_file_copy.h"
+#include "imaging/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

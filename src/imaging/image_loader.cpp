@@ -12,6 +12,7 @@
 #include "imaging/internal/image_attributes.h"
 #include "imaging/internal/image_impl.h"
 #include "imaging/internal/magick_runtime.h"
+#include "imaging/regular_file.h"
 
 namespace picadex::imaging {
 
@@ -202,7 +203,7 @@ int CountPages(std::span<const uint8_t> bytes, std::string_view extensionHint) {
 
 std::vector<uint8_t> ReadFileBytes(const QString& path) {
     QFile file;
-    if (QString why; !OpenFileByName(file, path, &why)) {
+    if (QString why; !OpenRegularFile(file, path, &why)) {
         throw ImageError(
             ImageErrorKind::Io,
             "cannot open \"" + DisplayFileName(path).toStdString() + "\": " + why.toStdString());

@@ -74,7 +74,7 @@ Magick::Image Shaped(const Image& image, int typeCode, std::vector<std::string>&
     if (image.isNull()) throw ImageError(ImageErrorKind::InvalidArgument, "no image to save");
     const ImageParams& p = image.params();
     Magick::Image out = image.impl().pixels;
-    internal::RunMagick(warnings, "preparing the image for saving", [&] {
+    internal::RunMagickOn(out, warnings, "preparing the image for saving", [&] {
         out.magick(WriterFor(typeCode));
         const bool deep = p.BitsPerSample > 8 && (typeCode == kTypeTiff || typeCode == kTypePng);
         bool bilevel = p.SamplesPerPixel == 1 && p.BitsPerSample == 1;

@@ -11,7 +11,7 @@ struct ImagingLimits {
     uint64_t MaxWidth = 16384;
     uint64_t MaxHeight = 16384;
     uint64_t MaxPixels = 120'000'000;
-    uint64_t MemoryBytes = 1024ull << 20;  // pixel cache in memory; the system policy may lower it
+    uint64_t MemoryBytes = 1024ull << 20;  // pixel cache in memory
     uint64_t MapBytes = 2048ull << 20;     // pixel cache in memory-mapped files
     uint64_t DiskBytes = 4096ull << 20;    // pixel cache on disk
     uint64_t MaxFileBytes = 512ull << 20;  // the largest image file read
@@ -19,10 +19,12 @@ struct ImagingLimits {
 };
 
 // Initialises the image library on first use and applies the limits. Safe to call again (the
-// fuzzers tighten them); the library's own system policy can only lower these values.
+// fuzzers tighten them). The defaults replace the resource limits of the library's system
+// policy (its other rules stay); later calls can lower them, never raise them above the
+// defaults. Call it once early in main(): starting the library sets an environment variable.
 void ConfigureImaging(const ImagingLimits& limits);
 
-// The limits in force; the first call applies the defaults.
+// The limits in force, as the library took them; the first call applies the defaults.
 const ImagingLimits& CurrentImagingLimits();
 
 }  // namespace picadex::imaging

@@ -7,7 +7,8 @@ namespace picadex::imaging {
 void Negative(Image& image) {
     if (image.isNull()) throw ImageError(ImageErrorKind::InvalidArgument, "no image to invert");
     internal::ImageImpl& impl = image.impl();
-    internal::RunMagick(impl.warnings, "inverting", [&] { impl.pixels.negate(false); });
+    internal::RunMagickOn(impl.pixels, impl.warnings, "inverting",
+                          [&] { impl.pixels.negate(false); });
 }
 
 }  // namespace picadex::imaging

@@ -21,7 +21,7 @@ QImage ToQImage(const Image& image, QSize maxSize) {
     std::vector<std::string> warnings;
     if (maxSize.isValid() && !maxSize.isEmpty() &&
         (image.width() > maxSize.width() || image.height() > maxSize.height())) {
-        internal::RunMagick(warnings, "scaling the preview", [&] {
+        internal::RunMagickOn(pixels, warnings, "scaling the preview", [&] {
             pixels.thumbnail(Magick::Geometry(static_cast<size_t>(maxSize.width()),
                                               static_cast<size_t>(maxSize.height())));
         });
@@ -53,10 +53,10 @@ Image FromQImage(const QImage& source) {
     Image result;
     internal::ImageImpl& impl = result.impl();
     const bool alpha = source.hasAlphaChannel();
-    internal::RunMagick(impl.warnings, "converting the picture", [&] {
-        impl.pixels = Magick::Image(w, h, "RGBA", Magick::CharPixel, packed.data());
-        impl.pixels.matte(alpha);
-    });
+    impl.pixels = internal::PixelsFromSamples(w, h, "RGBA", packed.data(), impl.warnings,
+                                              "converting the picture");
+    internal::RunMagickOn(impl.pixels, impl.warnings, "converting the picture",
+                          [&] { impl.pixels.matte(alpha); });
     impl.loaded = true;
     impl.params = ImageParams{};
     impl.params.SamplesPerPixel = alpha ? 4 : 3;

@@ -56,7 +56,7 @@ void Resample(Image& image, int width, int height, ResampleFilter filter) {
     internal::ImageImpl& impl = image.impl();
     Magick::Geometry size(static_cast<size_t>(width), static_cast<size_t>(height));
     size.aspect(true);  // exactly this size
-    internal::RunMagick(impl.warnings, "resampling", [&] {
+    internal::RunMagickOn(impl.pixels, impl.warnings, "resampling", [&] {
         if (filter == ResampleFilter::None || filter == ResampleFilter::Nearest) {
             impl.pixels.sample(size);
         } else {

@@ -12,7 +12,7 @@ void Rotate(Image& image, double degrees, const RotateOptions& options) {
         throw ImageError(ImageErrorKind::InvalidArgument, "the angle is not a number");
     }
     internal::ImageImpl& impl = image.impl();
-    internal::RunMagick(impl.warnings, "rotating", [&] {
+    internal::RunMagickOn(impl.pixels, impl.warnings, "rotating", [&] {
         const uint32_t bg = options.Background;
         impl.pixels.backgroundColor(Magick::ColorRGB(
             ((bg >> 16) & 0xFF) / 255.0, ((bg >> 8) & 0xFF) / 255.0, (bg & 0xFF) / 255.0));

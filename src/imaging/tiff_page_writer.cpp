@@ -141,7 +141,7 @@ void TiffPageWriter::addPage(const Image& page) {
     std::vector<std::string> warnings;
     Magick::Image pixels = page.impl().pixels;
     Layout layout = Layout::Rgb;
-    internal::RunMagick(warnings, "preparing a TIFF page", [&] {
+    internal::RunMagickOn(pixels, warnings, "preparing a TIFF page", [&] {
         if (pixels.matte()) {
             Magick::Image paper(Magick::Geometry(pixels.columns(), pixels.rows()),
                                 Magick::Color("white"));

@@ -2,6 +2,8 @@
 // checked with qpdf.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,7 +80,8 @@ TEST(DirectoryBatchRules, OutputPathByMode) {
                           Case{"/photos/trip", TBatchMode::SubFolder, "/photos/trip/trip.pdf"},
                           Case{"/photos/trip//", TBatchMode::SubFolder, "/photos/trip/trip.pdf"},
                           Case{"/photos/trip", TBatchMode::Custom, "/out/pdfs/trip.pdf"}}) {
-        EXPECT_EQ(BatchOutputPath(c.folder, c.mode, "/out/pdfs/"), c.expected) << c.folder.toStdString();
+        EXPECT_EQ(BatchOutputPath(c.folder, c.mode, "/out/pdfs/"), c.expected)
+            << c.folder.toStdString();
     }
 }
 
@@ -250,6 +253,31 @@ TEST_F(DirectoryBatch, StopEndsTheBatchWithoutSavingTheCurrentFolder) {
     EXPECT_FALSE(QFileInfo::exists(root + "/p/b.pdf"));
     EXPECT_FALSE(QFileInfo::exists(root + "/p/c.pdf"));
     EXPECT_EQ(batch.folders[2].state, TBatchState::Waiting);
+}
+
+}  // namespace
+}  // namespace picadex
+
+namespace picadex {
+namespace {
+
+TEST_F(DirectoryBatch, FolderNamesAreTakenAsTheyAreAndSpecialFilesLeftOut) {
+    Image("trip/a.jpg");
+    Image("trip /a.jpg");
+    Image("trip /b.jpg", "blue");
+    ASSERT_EQ(mkfifo(QFile::encodeName(root + "/trip /pipe.jpg").constData(), 0600), 0);
+    EXPECT_EQ(BatchImageFiles(root + "/trip "),
+              (QStringList{root + "/trip /a.jpg", root + "/trip /b.jpg"}));
+    TDirectoryBatch batch;
+    ASSERT_EQ(batch.AddFolder(root + "/trip "), TDirectoryBatch::TAddResult::Added);
+    EXPECT_EQ(batch.folders[0].folder, root + "/trip ");
+    EXPECT_EQ(batch.folders[0].output, root + "/trip .pdf");
+    EXPECT_EQ(batch.AddFolder(root + "/trip"), TDirectoryBatch::TAddResult::Added);
+
+    Image("photos/sub1/a.jpg");
+    Image("photos/sub2 /b.jpg");
+    EXPECT_EQ(BatchSubFolders(root + "/photos", true),
+              (QStringList{root + "/photos/sub1", root + "/photos/sub2 "}));
 }
 
 }  // namespace

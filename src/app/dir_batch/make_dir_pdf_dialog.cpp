@@ -163,7 +163,7 @@ void TFrmMakeDirPDF::ModeChanged() {
     batch_.mode = subDir_->isChecked()   ? TBatchMode::SubFolder
                   : custom_->isChecked() ? TBatchMode::Custom
                                          : TBatchMode::SameFolder;
-    batch_.customFolder = edtOutDir_->text().trimmed();
+    batch_.customFolder = edtOutDir_->text();  // a folder name is taken as it is
     edtOutDir_->setEnabled(batch_.mode == TBatchMode::Custom);
     browse_->setEnabled(batch_.mode == TBatchMode::Custom);
     batch_.Refresh();

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QSet>
 
+#include "imaging/regular_file.h"
+
 #include <vector>
 
 namespace picadex {
@@ -40,6 +42,9 @@ QStringList ScanDirectory(const TDirectoryChoice& choice,
                 }
                 seen.insert(name);
                 const QString path = dir.filePath(name);
+                if (!imaging::IsRegularFile(path)) {
+                    continue;  // a FIFO or device would block whoever opens it
+                }
                 collected.append(path);
                 if (onFile && !onFile(path)) {
                     return collected;

@@ -1,5 +1,7 @@
 #include "app/joblist/file_rules.h"
 
+#include "imaging/image_types.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -12,13 +14,17 @@ QString FileExtension(const QString& path) {
     return dot < 0 ? QString() : name.mid(dot);
 }
 
-bool IsAcceptedDropFile(const QString& path) {
-    const QString extension = FileExtension(path).toLower();
-    if (extension.isEmpty()) {
-        return false;
+QString DefaultDirectoryMasks() {
+    QStringList masks;
+    for (const QString& extension : imaging::ImageFileExtensions()) {
+        masks.append(QStringLiteral("*.") + extension);
     }
-    return QString::fromLatin1(kDropExtensions)
-        .contains(QStringLiteral("/*") + extension + QStringLiteral("/"));
+    masks << QStringLiteral("*.avi") << QStringLiteral("*.mpg") << QStringLiteral("*.wmv");
+    return masks.join(QLatin1Char(','));
+}
+
+bool IsAcceptedDropFile(const QString& path) {
+    return imaging::IsImageFileName(path);
 }
 
 bool IsJpgFile(const QString& path) {

@@ -6,18 +6,13 @@
 
 namespace picadex {
 
-// The extensions accepted from files dropped on the window.
-inline constexpr auto kDropExtensions =
-    "/*.tif/*.tiff/*.gif/*.jpg/*.pcx/*.bmp/*.ico/*.cur/*.png/*.dcm/*.wmf/*.emf/*.tga/*.pxm/"
-    "*.wbmp/*.jp2/*.j2k/*.dcx/*.crw/*.psd/*.iev/*.lyr/";
-// The masks "Add a Directory..." starts with.
-inline constexpr auto kDefaultDirectoryMasks =
-    "*.tif,*.gif,*.jpg,*.pcx,*.bmp,*.ico,*.cur,*.png,*.dcm,*.wmf,*.emf,*.tga,*.pxm,*.wbmp,*.jp2,"
-    "*.j2k,*.dcx,*.crw,*.psd,*.iev,*.lyr,*.avi,*.mpg,*.wmv";
+// The masks "Add a Directory..." starts with: every image type the program takes, then the
+// video types, which the list refuses with a message of its own.
+QString DefaultDirectoryMasks();
 
 // The extension with its dot (".jpg"), as written; empty when the name has none.
 QString FileExtension(const QString& path);
-// The extension is one of kDropExtensions (compared in lower case).
+// An image type the program takes (the image layer's list; compared in lower case).
 bool IsAcceptedDropFile(const QString& path);
 // The extension is ".JPG" in any case (".jpeg" is not).
 bool IsJpgFile(const QString& path);

@@ -4,15 +4,13 @@
 #include <QSaveFile>
 
 #include "imaging/file_names.h"
+#include "imaging/regular_file.h"
 
 namespace picadex {
 
 std::optional<QStringList> ReadListFile(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) {
-            *error = file.errorString();
-        }
+    QFile file;
+    if (!imaging::OpenRegularFile(file, path, error)) {
         return std::nullopt;
     }
     if (file.size() > kMaxListFileBytes) {

@@ -3,12 +3,14 @@
 #include "imaging/image_loader.h"
 #include "imaging/qimage_conversion.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMutexLocker>
 
 #include <exception>
+#include <vector>
 
 namespace picadex {
 
@@ -30,15 +32,24 @@ qint64 ModifiedMs(const QString& path) {
 TThumbnail Decode(const QString& path, QSize box, bool alwaysFit) {
     TThumbnail result;
     result.modified = ModifiedMs(path);
+    // The file is opened once, and only when it is a regular file: a FIFO in the list must not
+    // block this worker (and the window's close waiting for it).
+    std::vector<uint8_t> bytes;
+    imaging::LoadOptions options{imaging::ExtensionOf(path), 0};
     try {
-        const imaging::ImageInfo info = imaging::ProbeImageFile(path);
+        bytes = imaging::ReadFileBytes(path);
+        const imaging::ImageInfo info = imaging::ProbeImage(bytes, options);
         result.pixelSize = QSize(info.Width, info.Height);
         result.bitsPerPixel = info.Params.BitsPerSample * info.Params.SamplesPerPixel;
     } catch (const std::exception& e) {
         result.error = QString::fromUtf8(e.what());
         return result;
     }
-    QImageReader reader(path);
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(false);
     if (QtReadsDirectly(reader.format())) {
         QSize size = reader.size();
@@ -53,7 +64,7 @@ TThumbnail Decode(const QString& path, QSize box, bool alwaysFit) {
         }
     }
     try {
-        result.image = imaging::ToQImage(imaging::LoadImageFile(path), box);
+        result.image = imaging::ToQImage(imaging::LoadImage(bytes, options), box);
     } catch (const std::exception& e) {
         result.error = QString::fromUtf8(e.what());
     }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "imaging/tiff_page_reader.h"
+
 namespace picadex {
 
 struct TTiffSplit {
@@ -12,10 +14,16 @@ struct TTiffSplit {
     QStringList pages;
     // Why a page could not be written; the pages before it are kept.
     QString error;
+    // The file has more pages than the program takes: it is left out, and `error` says so.
+    bool refused = false;
+    // The progress callback asked to stop; the pages written so far are kept.
+    bool stopped = false;
 };
 
 // Page k of "scan.tif" becomes "scan_k.bmp" in `workFolder`; a name already taken gets a number
-// ("scan_0_1.bmp"), so pages of two files of the same name never overwrite each other.
-TTiffSplit SplitTiffPages(const QString& path, const QString& workFolder);
+// ("scan_0_1.bmp"), so pages of two files of the same name never overwrite each other. The
+// pages are read in one pass, one at a time; `progress` is asked before each page.
+TTiffSplit SplitTiffPages(const QString& path, const QString& workFolder,
+                          const imaging::TiffSplitProgress& progress = {});
 
 }  // namespace picadex

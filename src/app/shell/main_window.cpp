@@ -973,6 +973,9 @@ void TfrmMain::stopLongCommands() {
     if (scan_) {
         scan_->stop = true;
     }
+    if (split_) {
+        split_->stop = true;
+    }
     if (scanWatcher_ && scanWatcher_->isRunning()) {
         scanWatcher_->waitForFinished();
     }
@@ -986,6 +989,14 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         closeAfterBuild_ = true;
         buildCommands_->requestStop();
         event->ignore();
+        return;
+    }
+    // A TIFF split runs in an event loop of its own: it stops first, then the window closes.
+    if (split_) {
+        closeAfterSplit_ = true;
+        split_->stop = true;
+        event->ignore();
+        QTimer::singleShot(50, this, &QWidget::close);
         return;
     }
     // A running command is stopped before anything it works on goes away.

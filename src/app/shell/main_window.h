@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/joblist/directory_scan.h"
+#include "app/joblist/tiff_pages.h"
 #include "app/shell/command_state.h"
 
 #include <QFutureWatcher>
@@ -151,6 +152,9 @@ class TfrmMain : public QMainWindow {
     void ensureCurrent();
     void showAddedCount();
     void directoryScanFinished();
+    // Splits a multi-page TIFF on a worker thread while the window stays alive, showing the
+    // progress window after a second; "&Stop" ends the split after the current page.
+    TTiffSplit splitTiffOffThread(const QString& path);
     void stopLongCommands();
     void applySettings();
     QString documentsFolder() const;
@@ -206,6 +210,8 @@ class TfrmMain : public QMainWindow {
     QFutureWatcher<QStringList>* scanWatcher_ = nullptr;
     QTimer scanProgressTimer_;
     bool closing_ = false;
+    std::shared_ptr<TScanState> split_;  // shared with the thread splitting a TIFF file
+    bool closeAfterSplit_ = false;       // a close came during a split: done once it has stopped
 };
 
 }  // namespace picadex

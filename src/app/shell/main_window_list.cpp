@@ -13,6 +13,7 @@
 #include "app/shell/progress_window.h"
 #include "app/shell/scan_state.h"
 #include "imaging/file_names.h"
+#include "imaging/regular_file.h"
 #include "settings/settings_session.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 #include <QListView>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -105,13 +107,61 @@ void TfrmMain::ensureCurrent() {
     loadPreview();
 }
 
+TTiffSplit TfrmMain::splitTiffOffThread(const QString& path) {
+    auto state = std::make_shared<TScanState>();
+    state->started.start();
+    split_ = state;
+    const QString work = folders_.workFolder();
+    const QString name = QFileInfo(path).fileName();
+    QFutureWatcher<TTiffSplit> watcher;
+    QEventLoop loop;
+    connect(&watcher, &QFutureWatcher<TTiffSplit>::finished, &loop, &QEventLoop::quit);
+    QTimer tick;
+    tick.setInterval(100);
+    connect(&tick, &QTimer::timeout, this, [this, state] {
+        // Short splits finish without a window flashing up.
+        if (state->elapsedMs() >= 1000 && !state->current().isEmpty() && !state->stop) {
+            if (!progress_->isVisible()) {
+                progress_->start(LanguageString(16));
+            }
+            progress_->setText(state->current());
+        }
+    });
+    const QMetaObject::Connection stop = connect(progress_, &TfrmAddDirProgressing::stopClicked,
+                                                 this, [state] { state->stop = true; });
+    watcher.setFuture(QtConcurrent::run([state, path, work, name] {
+        return SplitTiffPages(path, work, [&state, &name](int index, int count) {
+            state->setCurrent(QStringLiteral("%1: %2 / %3").arg(name).arg(index + 1).arg(count));
+            return !state->stop.load();
+        });
+    }));
+    tick.start();
+    updateActions();
+    if (!watcher.isFinished()) {
+        loop.exec();
+    }
+    tick.stop();
+    disconnect(stop);
+    split_.reset();
+    progress_->hide();
+    updateActions();
+    return watcher.result();
+}
+
 void TfrmMain::addFiles(const QStringList& paths, int row) {
+    if (split_) {
+        return;  // one add at a time: a drop during a split waits for no one
+    }
     std::vector<TJobItem> items;
     QStringList problems;
+    bool stopped = false;
     for (const QString& path : paths) {
+        if (stopped || closeAfterSplit_) {
+            break;
+        }
         const QFileInfo info(path);
-        if (path.trimmed().isEmpty() || !info.exists() || info.isDir()) {
-            continue;  // vanished between choosing and adding
+        if (path.trimmed().isEmpty() || !imaging::IsRegularFile(path)) {
+            continue;  // vanished between choosing and adding, or no regular file
         }
         if (IsVideoFile(path)) {
             dialogs_.showMessage(this, LanguageString(19), LanguageText(58, {path}),
@@ -119,11 +169,15 @@ void TfrmMain::addFiles(const QStringList& paths, int row) {
             continue;
         }
         if (IsTiffFile(path)) {
-            const TTiffSplit split = SplitTiffPages(path, folders_.workFolder());
+            const TTiffSplit split = splitTiffOffThread(path);
             if (!split.error.isEmpty()) {
                 problems.append(split.error);
             }
-            if (!split.pages.isEmpty()) {
+            stopped = split.stopped;
+            if (split.refused) {
+                continue;
+            }
+            if (!split.pages.isEmpty() || split.stopped) {
                 for (const QString& page : split.pages) {
                     items.push_back(TJobItem::fromPath(page));
                 }
@@ -172,8 +226,7 @@ QStringList TfrmMain::takeImageFiles(const QStringList& paths) {
 void TfrmMain::appendExisting(const QStringList& lines) {
     std::vector<TJobItem> items;
     for (const QString& line : lines) {
-        const QFileInfo info(line);
-        if (info.exists() && !info.isDir()) {
+        if (imaging::IsRegularFile(line)) {
             items.push_back(TJobItem::fromPath(line));
         }
     }

@@ -43,9 +43,8 @@ TfrmSelectDir::TfrmSelectDir(const TDirectoryChoice& previous, QWidget* parent) 
     cbMask_ = new QComboBox(this);
     cbMask_->setObjectName(QStringLiteral("cbMask"));
     cbMask_->setEditable(true);
-    cbMask_->addItem(QString::fromLatin1(kDefaultDirectoryMasks));
-    cbMask_->setCurrentText(previous.masks.isEmpty() ? QString::fromLatin1(kDefaultDirectoryMasks)
-                                                     : previous.masks);
+    cbMask_->addItem(DefaultDirectoryMasks());
+    cbMask_->setCurrentText(previous.masks.isEmpty() ? DefaultDirectoryMasks() : previous.masks);
     cbMask_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbMask_->setMinimumContentsLength(30);
     maskLabel->setBuddy(cbMask_);

@@ -41,15 +41,25 @@ void SetGreyPixels(Image& image, const std::vector<uint8_t>& levels) {
     }
     const double xres = impl.pixels.xResolution(), yres = impl.pixels.yResolution();
     const Magick::ResolutionType units = impl.pixels.resolutionUnits();
-    RunMagick(impl.warnings, "setting grey pixels", [&] {
-        Magick::Image grey(w, h, "I", Magick::CharPixel, levels.data());
-        grey.colorSpace(Magick::GRAYColorspace);
-        grey.resolutionUnits(units);
-        grey.modifyImage();
-        grey.image()->x_resolution = xres;
-        grey.image()->y_resolution = yres;
+    // The levels hold the picture now: the old pixels go before the new ones take their room,
+    // so a large scan needs one pixel cache, not two. A failure leaves no image at all.
+    impl.pixels = Magick::Image();
+    try {
+        Magick::Image grey =
+            PixelsFromSamples(w, h, "I", levels.data(), impl.warnings, "setting grey pixels");
+        RunMagickOn(grey, impl.warnings, "setting grey pixels", [&] {
+            grey.colorSpace(Magick::GRAYColorspace);
+            grey.resolutionUnits(units);
+            grey.modifyImage();
+            grey.image()->x_resolution = xres;
+            grey.image()->y_resolution = yres;
+        });
         impl.pixels = grey;
-    });
+    } catch (...) {
+        impl.pixels = Magick::Image();
+        impl.loaded = false;
+        throw;
+    }
 }
 
 }  // namespace picadex::imaging::internal

@@ -27,7 +27,9 @@ class Reader {
     bool little_;
 };
 
-TiffCompression FromTag(uint32_t value, uint32_t t4Options) {
+}  // namespace
+
+TiffCompression TiffCompressionFromTag(uint32_t value, uint32_t t4Options) {
     switch (value) {
         case 2:
             return TiffCompression::Ccitt1D;
@@ -51,8 +53,6 @@ TiffCompression FromTag(uint32_t value, uint32_t t4Options) {
             return TiffCompression::None;
     }
 }
-
-}  // namespace
 
 std::optional<TiffPageTags> ReadTiffPageTags(std::span<const uint8_t> file, int page) {
     if (file.size() < 8 || page < 0) return std::nullopt;
@@ -109,7 +109,7 @@ std::optional<TiffPageTags> ReadTiffPageTags(std::span<const uint8_t> file, int 
         if (tag == 277) tags.SamplesPerPixel = static_cast<int>(value);
         if (tag == 292) t4Options = value;
     }
-    tags.Compression = FromTag(compression, t4Options);
+    tags.Compression = TiffCompressionFromTag(compression, t4Options);
     return tags;
 }
 

@@ -16,6 +16,9 @@ struct TiffPageTags {
     TiffCompression Compression = TiffCompression::None;
 };
 
+// The program's compression for a TIFF compression tag value (Group 3 options bit 0: 2-D).
+TiffCompression TiffCompressionFromTag(uint32_t value, uint32_t t4Options);
+
 // page is 0-based. Empty when the header or the page's directory cannot be read.
 std::optional<TiffPageTags> ReadTiffPageTags(std::span<const uint8_t> file, int page);
 

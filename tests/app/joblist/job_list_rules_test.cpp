@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace picadex {
 namespace {
 
@@ -40,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ExtensionRules,
     testing::Values(ExtensionCase{"/a/photo.jpg", true, true, false, false},
                     ExtensionCase{"/a/PHOTO.JPG", true, true, false, false},
-                    ExtensionCase{"/a/photo.jpeg", false, false, false, false},
+                    // One list of image types for every command: .jpeg and .webp are images.
+                    ExtensionCase{"/a/photo.jpeg", true, false, false, false},
+                    ExtensionCase{"/a/photo.webp", true, false, false, false},
                     ExtensionCase{"/a/shot.png", true, false, false, false},
                     ExtensionCase{"/a/scan.tif", true, false, true, false},
                     ExtensionCase{"/a/scan.TIFF", true, false, true, false},
@@ -160,6 +164,65 @@ TEST(TiffPages, ThreePagesBecomeThreeNumberedBitmapsThatNeverOverwrite) {
     ASSERT_EQ(second.pages.size(), 2);
     EXPECT_EQ(QFileInfo(second.pages[0]).fileName(), QStringLiteral("scan_0_1.bmp"));
     EXPECT_EQ(QImage(first.pages[0]).width(), 20);  // untouched
+}
+
+TEST_F(DirectoryScanTest, SpecialFilesAreLeftOutAndLinksToFilesTaken) {
+    ASSERT_EQ(
+        mkfifo(QFile::encodeName(root.filePath(QStringLiteral("pipe.jpg"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("b.jpg")),
+                            root.filePath(QStringLiteral("link.jpg"))));
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("gone.jpg")),
+                            root.filePath(QStringLiteral("dangling.jpg"))));
+    const TDirectoryChoice choice{root.path(), QStringLiteral("*.jpg"), false};
+    EXPECT_EQ(names(ScanDirectory(choice)),
+              (QStringList{".hidden.jpg", "a.JPG", "b.jpg", "link.jpg"}));
+}
+
+// A TIFF file whose chain holds `pages` empty directories: counting it costs no decoding.
+void WriteDirectoryChain(const QString& path, uint32_t pages) {
+    QByteArray bytes("II*\0\x08\0\0\0", 8);
+    for (uint32_t i = 0; i < pages; ++i) {
+        const uint32_t next = i + 1 < pages ? 8 + (i + 1) * 6 : 0;
+        const char entry[6] = {0,
+                               0,
+                               char(next & 0xFF),
+                               char((next >> 8) & 0xFF),
+                               char((next >> 16) & 0xFF),
+                               char((next >> 24) & 0xFF)};
+        bytes.append(entry, 6);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST(TiffPages, AFileOverThePageLimitIsRefusedWithTheLimitNamed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("huge.tif"));
+    WriteDirectoryChain(path, 10001);
+    const TTiffSplit split = SplitTiffPages(path, dir.path());
+    EXPECT_TRUE(split.refused);
+    EXPECT_TRUE(split.pages.isEmpty());
+    EXPECT_TRUE(split.error.contains(QStringLiteral("more than 10000 pages")))
+        << split.error.toStdString();
+}
+
+TEST(TiffPages, StopKeepsThePagesSoFarAndReadsNoMore) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString scan = QDir(dir.path()).filePath(QStringLiteral("scan.tif"));
+    ASSERT_TRUE(test::MakeMultiPageTiff(scan, 4));
+    QList<int> asked;
+    const TTiffSplit split = SplitTiffPages(scan, dir.path(), [&asked](int index, int count) {
+        EXPECT_EQ(count, 4);
+        asked.append(index);
+        return index < 2;
+    });
+    EXPECT_TRUE(split.stopped);
+    EXPECT_EQ(asked, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(split.pages.size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("scan_2.bmp"))));
 }
 
 TEST(TiffPages, SinglePageAndUnreadableFilesAreNotSplit) {

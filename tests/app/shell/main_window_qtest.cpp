@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 namespace picadex {
@@ -359,6 +361,53 @@ class MainWindowTest : public QObject {
                  QFileDevice::Permissions());
         w.close();
         QVERIFY(!QFileInfo::exists(work));
+    }
+
+    void specialFilesNeverEnterTheList() {
+        Session s;
+        TfrmMain& w = s.open();
+        const QString a = s.jpeg(QStringLiteral("a.jpg"));
+        const QString pipe = s.image(QStringLiteral("pipe.jpg"));
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        w.addFiles({pipe, a});
+        QCOMPARE(w.jobList().filePaths(), QStringList{a});
+        const QString list = s.dir.filePath(QStringLiteral("list.txt"));
+        QVERIFY(WriteListFile(list, {pipe, a}));
+        s.dialogs.openFiles = {QStringList{list}};
+        s.action("actImportList")->trigger();
+        QCOMPARE(w.jobList().filePaths(), QStringList{a});
+        s.dialogs.directories = {
+            {s.dir.filePath(QStringLiteral("images")), QStringLiteral("*.jpg"), false}};
+        s.action("actAddDir")->trigger();
+        w.waitForDirectoryScan();
+        QCOMPARE(w.jobList().filePaths(), (QStringList{a, a}));
+    }
+
+    void tiffOverThePageLimitIsLeftOutWithTheLimitNamed() {
+        Session s;
+        TfrmMain& w = s.open();
+        QByteArray bytes("II*\0\x08\0\0\0", 8);
+        for (uint32_t i = 0; i < 10001; ++i) {
+            const uint32_t next = i + 1 < 10001 ? 8 + (i + 1) * 6 : 0;
+            const char entry[6] = {0,
+                                   0,
+                                   char(next & 0xFF),
+                                   char((next >> 8) & 0xFF),
+                                   char((next >> 16) & 0xFF),
+                                   char((next >> 24) & 0xFF)};
+            bytes.append(entry, 6);
+        }
+        const QString huge = s.image(QStringLiteral("huge.tif"));
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const QString a = s.jpeg(QStringLiteral("a.jpg"));
+        w.addFiles({huge, a});
+        QCOMPARE(w.jobList().filePaths(), QStringList{a});
+        QCOMPARE(s.dialogs.messages.size(), 1);
+        QVERIFY2(s.dialogs.messages[0].text.contains(QStringLiteral("more than 10000 pages")),
+                 qPrintable(s.dialogs.messages[0].text));
     }
 
     void addDirectory() {
