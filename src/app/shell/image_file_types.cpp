@@ -1,6 +1,7 @@
 #include "app/shell/image_file_types.h"
 
 #include "app/joblist/file_rules.h"
+#include "imaging/image_types.h"
 
 #include <QDir>
 
@@ -36,9 +37,8 @@ QString Masks(const QStringList& extensions) {
 
 QStringList AddableImageExtensions() {
     QStringList extensions;
-    for (const QString& entry :
-         QString::fromLatin1(kDropExtensions).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        extensions << entry.mid(1).toLower();  // "*.tif" -> ".tif"
+    for (const QString& extension : imaging::ImageFileExtensions()) {
+        extensions << QLatin1Char('.') + extension;  // "tif" -> ".tif"
     }
     if (!extensions.contains(QStringLiteral(".jpeg"))) {
         extensions.insert(extensions.indexOf(QStringLiteral(".jpg")) + 1, QStringLiteral(".jpeg"));
