@@ -41,8 +41,8 @@ QString UsageText() {
         "  -q, --quiet         no progress and no path on success\n"
         "  --version, --help\n"
         "\n"
-        "Exit status: 0 written, 1 written with skipped images, 2 usage error, 3 nothing "
-        "written.\n");
+        "Exit status: 0 written, 1 written with skipped images or unwritten split documents,\n"
+        "2 usage error, 3 nothing written.\n");
 }
 
 TParsedCommandLine ParseCommandLine(const QStringList& arguments) {
