@@ -225,4 +225,23 @@ TEST_F(Cli, MarginsWithoutRoomAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(folder + "/out.pdf"));
 }
 
+// A JPEG whose picture data is cut short is a failed image with the decoder's reason, never a
+// grey block; one that lacks only its end-of-image marker converts.
+TEST_F(Cli, ACutJpegFailsWithTheDecodersReason) {
+    Image("a.jpg", "-size 64x48 plasma: -quality 90");
+    const std::string bytes = test::ReadFile(folder + "/a.jpg");
+    test::WriteFile(folder + "/cut.jpg", bytes.substr(0, bytes.size() / 2));
+    test::WriteFile(folder + "/unended.jpg", bytes.substr(0, bytes.size() - 2));
+    const std::string out = " -o '" + folder + "/out.pdf' ";
+    const std::string files = "'" + folder + "/unended.jpg' '" + folder + "/cut.jpg'";
+    for (const std::string& mode : {std::string(), std::string("--lossless ")}) {
+        const test::ToolResult skipped = ::Cli(mode + "--skip-bad" + out + files);
+        EXPECT_EQ(skipped.status, 1) << mode << skipped.output;
+        EXPECT_NE(skipped.output.find("cut.jpg: "), std::string::npos) << skipped.output;
+        EXPECT_NE(skipped.output.find("(skipped)"), std::string::npos) << skipped.output;
+        EXPECT_EQ(skipped.output.find("unended.jpg"), std::string::npos) << skipped.output;
+        EXPECT_EQ(::Cli(mode + out + files).status, 3) << mode;
+    }
+}
+
 }  // namespace
