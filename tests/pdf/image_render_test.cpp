@@ -733,7 +733,9 @@ TEST_P(ImageRender, RendersLikeTheSource) {
     ASSERT_FALSE(rendered.empty()) << "pdftoppm failed: " << log;
     ASSERT_EQ(rendered.width, source.width);
     ASSERT_EQ(rendered.height, source.height);
-    if (!jpeg) EXPECT_EQ(mixedBlocks, 0) << "the picture is not placed on the page's pixel grid";
+    if (!jpeg) {
+        EXPECT_EQ(mixedBlocks, 0) << "the picture is not placed on the page's pixel grid";
+    }
     if (f.match == Match::Cmyk) {
         // CMYK reaches RGB through each program's own rule (the renderer mixes inks, ImageMagick
         // takes 1 - ink), so the page is rendered to CMYK instead. That output exists only as
@@ -767,8 +769,8 @@ TEST_P(ImageRender, RendersLikeTheSource) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ImageRender, ImageRender, testing::ValuesIn(Fixtures()),
-                         [](const testing::TestParamInfo<Fixture>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Fixture>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 // ---- hostile files ------------------------------------------------------------------------
@@ -870,15 +872,17 @@ INSTANTIATE_TEST_SUITE_P(
                     Truncation{"tiff_packbits_gray", true}, Truncation{"tiff_g4", true},
                     Truncation{"tiff_g4_strips", true}, Truncation{"tiff_second_page", false},
                     Truncation{"gif", false}, Truncation{"gif_interlaced", false}),
-    [](const testing::TestParamInfo<Truncation>& info) { return std::string(info.param.fixture); });
+    [](const testing::TestParamInfo<Truncation>& tested) {
+        return std::string(tested.param.fixture);
+    });
 
 // A JPEG goes into the document undecoded; one cut inside its picture data is refused, one that
 // lacks only its end-of-image marker is not.
 INSTANTIATE_TEST_SUITE_P(ImageRenderHostileJpeg, ImageRenderHostile,
                          testing::Values(Truncation{"jpeg_baseline", true},
                                          Truncation{"jpeg_progressive", true}),
-                         [](const testing::TestParamInfo<Truncation>& info) {
-                             return std::string(info.param.fixture);
+                         [](const testing::TestParamInfo<Truncation>& tested) {
+                             return std::string(tested.param.fixture);
                          });
 
 // ---- crafted files that claim more than they hold ------------------------------------------

@@ -64,7 +64,9 @@ TEST(JpegDamage, CutAndCorruptScansAreFoundAndWholeFilesPass) {
         for (const Case& c : cases) {
             const std::optional<std::string> damage = FindJpegDamage(c.bytes, kMaxImagePixels);
             EXPECT_EQ(damage.has_value(), c.damaged) << c.name << ": " << damage.value_or("");
-            if (damage) EXPECT_NE(damage->find("Corrupt JPEG data"), std::string::npos) << *damage;
+            if (damage) {
+                EXPECT_NE(damage->find("Corrupt JPEG data"), std::string::npos) << *damage;
+            }
         }
     }
 }
