@@ -4,13 +4,13 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "cli/cli_options.h"
+#include "cli/cli_progress.h"
 #include "convert/build_pdf_by_images.h"
 #include "convert/build_setup.h"
 #include "convert/directory_batch.h"
 #include "convert/vx_finishing.h"
 #include "convert/vx_security.h"
-#include "cli/cli_options.h"
-#include "cli/cli_progress.h"
 #include "settings/settings_session.h"
 
 namespace picadex::cli {
@@ -136,7 +136,9 @@ int RunBatch(const TCliOptions& options, TSettingsSession& session, std::FILE* o
                 std::fprintf(out, "converted %s -> %s\n", qUtf8Printable(folder.folder),
                              qUtf8Printable(folder.output));
         } else {
-            std::fprintf(err, "failed %s\n", qUtf8Printable(folder.folder));
+            std::fprintf(
+                err, "failed %s%s\n", qUtf8Printable(folder.folder),
+                qUtf8Printable(folder.reason.isEmpty() ? QString() : ": " + folder.reason));
         }
     };
     const int converted = batch.Run(run);

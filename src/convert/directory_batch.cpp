@@ -193,6 +193,7 @@ int TDirectoryBatch::Run(const TRun& run) {
             if (run.configure) run.configure(job);
             job.progress = run.progress;
             result = job.Build(folder.output, false);
+            folder.reason = job.lastError;
         }
         folder.state =
             result == TBuildResult::Completed ? TBatchState::Converted : TBatchState::Failed;

@@ -37,6 +37,7 @@ struct TBatchFolder {
     QStringList images;
     QString output;
     TBatchState state = TBatchState::Waiting;
+    QString reason;  // why the build refused to start, when it did
 };
 
 // What stops a batch before it converts anything.
