@@ -27,8 +27,11 @@ QString TScriptedDialogs::chooseFolder(QWidget*, const QString& caption, const Q
 std::optional<QString> TScriptedDialogs::askPassword(QWidget*, const QString&, const QString&) {
     ++passwordPrompts;
     if (passwords.empty()) return std::nullopt;
-    std::optional<QString> answer = passwords.front();
+    // Copying the QString alone: GCC 12 takes a copied optional<QString> for uninitialised.
+    const bool cancelled = !passwords.front().has_value();
+    const QString answer = passwords.front().value_or(QString());
     passwords.pop_front();
+    if (cancelled) return std::nullopt;
     return answer;
 }
 
