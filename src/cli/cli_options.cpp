@@ -21,7 +21,8 @@ const char* const kDescription =
     "  picadex-cli INPUT... --export-images DIR [--pattern P] | --export-tiff FILE";
 
 const char* const kExitStatus =
-    "\nExit status: 0 written, 1 written with skipped images, 2 usage error, 3 nothing written.\n";
+    "\nExit status: 0 written, 1 written with skipped images or unwritten split documents,\n"
+    "2 usage error, 3 nothing written.\n";
 
 // Every option of the command line, in the order --help lists them.
 struct TOptionTable {

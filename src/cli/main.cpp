@@ -23,6 +23,7 @@
 #include "settings/property_walker.h"
 #include "settings/settings_session.h"
 #include "settings/stored_value.h"
+#include "settings/value_rules.h"
 
 using namespace picadex;
 
@@ -38,7 +39,7 @@ int UsageError(const QString& message) {
 
 // Sets one published setting from its text; enumerations take a value name or a number,
 // Booleans also "true" and "false".
-QString Assign(QObject& object, const TPublishedProperty& property, const QString& text) {
+QString Assign(TBaseSettings& object, const TPublishedProperty& property, const QString& text) {
     QVariant stored = text;
     if (property.kind == TPropertyKind::Boolean) {
         if (text.compare("true", Qt::CaseInsensitive) == 0) stored = 1;
@@ -49,6 +50,12 @@ QString Assign(QObject& object, const TPublishedProperty& property, const QStrin
             stored = static_cast<int>(property.meta.enumerator().value(static_cast<int>(index)));
     }
     std::optional<QVariant> value = fromStoredValue(property, stored);
+    // The limits that loading applies; a typed value outside them is refused, not moved.
+    const TValueRule* rule = findValueRule(object.valueRules(), property.name());
+    if (value && rule && !withinValueRule(*rule, value->toDouble())) {
+        return QStringLiteral("--set %1: \"%2\" is outside the accepted values (%3)")
+            .arg(property.name(), text, QString::fromStdString(describeValueRule(*rule)));
+    }
     if (!value || !property.meta.write(&object, *value)) {
         return QStringLiteral("--set %1: \"%2\" is not a valid value").arg(property.name(), text);
     }
@@ -225,7 +232,15 @@ int main(int argc, char** argv) {
             job.lastError.isEmpty() ? "" : cli::Printable(": " + job.lastError).constData());
         return kNothingWritten;
     }
-    if (result == TBuildResult::SaveFailed) return kNothingWritten;
+    if (result == TBuildResult::SaveFailed) {
+        if (job.writtenOutputs.isEmpty()) return kNothingWritten;
+        // Split mode went on after the failed documents.
+        std::fprintf(stderr, "picadex-cli: these documents were not written:\n");
+        for (const QString& name : job.unwrittenOutputs)
+            std::fprintf(stderr, "  %s\n", cli::Printable(name).constData());
+        if (!options.quiet) std::printf("%s\n", cli::Printable(options.outdir).constData());
+        return kWrittenWithSkips;
+    }
     if (!options.quiet)
         std::printf("%s\n", cli::Printable(split ? options.outdir : options.output).constData());
     return progress.skipped() > 0 || !paged.problems.isEmpty() ? kWrittenWithSkips : kWritten;

@@ -14,6 +14,8 @@
 #include "imaging/jpeg_recompress.h"
 #include "imaging/regular_file.h"
 #include "imaging/type_codes.h"
+#include "pdf/image/image_limits.h"
+#include "pdf/image/jpeg_damage.h"
 #include "settings/imageto_pdf_settings.h"
 #include "settings/security_set.h"
 
@@ -127,6 +129,12 @@ TPreparedImage TApplyImage::PrepareImage(const QString& path, const TImagetoPdfS
         }
     }
 
+    // The general decoder paints what a damaged JPEG scan lacks grey and calls it a warning.
+    if (loadedType == kTypeJpeg) {
+        if (std::optional<std::string> damage = pdf::FindJpegDamage(bytes, pdf::kMaxImagePixels)) {
+            throw ImageError(ImageErrorKind::Corrupt, "decoding the image: " + *damage);
+        }
+    }
     Image image = LoadImage(bytes, LoadOptions{ext, 0});
     if (o.FlipHorizontal) Flip(image, FlipDirection::Horizontal);
     if (o.FlipVertical) Flip(image, FlipDirection::Vertical);

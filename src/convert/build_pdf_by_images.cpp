@@ -6,6 +6,8 @@
 
 #include "convert/apply_image.h"
 #include "convert/build_progress.h"
+#include "convert/page_room.h"
+#include "convert/same_file.h"
 #include "convert/vx_finishing.h"
 #include "convert/vx_macro.h"
 #include "imaging/file_names.h"
@@ -132,30 +134,67 @@ pdf::TPDFImage* TBuildPdfbyImages::EmbedImage(Run& run, const QString& path, QSt
     return image;
 }
 
-void TBuildPdfbyImages::SizePage(Run& run) {
-    pdf::TVellix& engine = *run.engine;
-    if (!pageSizeName.isEmpty()) {
-        engine.SetPageSize(pageSizeName.toStdString());
-    } else if (pageFromImageSize) {
-        auto dpi = [&](int resolution) {
-            double value = 0;
-            const int units = engine.ImageResolutionUnits();
-            if (units == 2) value = resolution;
-            if (units == 3) value = resolution * 2.54;
-            if (value <= 0) value = defaultDpi > 0 ? defaultDpi : kFallbackDpi;
-            return value;
-        };
-        run.imageWidth =
-            engine.ImageWidth() * kPointsPerInch / dpi(engine.ImageHorizontalResolution());
-        run.imageHeight =
-            engine.ImageHeight() * kPointsPerInch / dpi(engine.ImageVerticalResolution());
-        engine.SetPageDimensions(run.imageWidth + pageMargins.left + pageMargins.right,
-                                 run.imageHeight + pageMargins.top + pageMargins.bottom);
-    } else if (customWidth != 0 && customHeight != 0) {
-        engine.SetPageDimensions(customWidth, customHeight);
+QString TBuildPdfbyImages::Refusal() const {
+    if (!split_) {
+        if (const QString input = InputAtOutput(images_, output_); !input.isEmpty()) {
+            return QStringLiteral(
+                       "The PDF file \"%1\" would overwrite the image \"%2\": choose "
+                       "another name for the PDF.")
+                .arg(output_, input);
+        }
     }
-    if (!pageFromImageSize && landscape)
-        engine.SetPageDimensions(engine.PageHeight(), engine.PageWidth());
+    if (pageFromImageSize) return {};
+    const std::unique_ptr<pdf::TVellix> engine = NewEngine();
+    if (!SizeFixedPage(*engine)) {
+        if (!pageSizeName.isEmpty())
+            return QStringLiteral("The page size \"%1\" is unknown.").arg(pageSizeName);
+        return QStringLiteral("A page of %1 x %2 points cannot be made.")
+            .arg(customWidth)
+            .arg(customHeight);
+    }
+    TLayoutInput page;
+    page.pageWidth = engine->PageWidth();
+    page.pageHeight = engine->PageHeight();
+    page.pageMargins = pageMargins;
+    page.cellGaps = cellGaps;
+    page.imagesPerPage = imagesPerPage;
+    page.gridColumns = gridColumns;
+    page.gridRows = gridRows;
+    page.ordering = ordering;
+    return PageRoomProblem(page);
+}
+
+// Done once for each page, so that landscape turns it exactly once.
+bool TBuildPdfbyImages::SizeFixedPage(pdf::TVellix& engine) const {
+    if (!pageSizeName.isEmpty()) {
+        if (engine.SetPageSize(pageSizeName.toStdString()) != 1) return false;
+    } else if (customWidth != 0 && customHeight != 0) {
+        if (engine.SetPageDimensions(customWidth, customHeight) != 1) return false;
+    } else if (landscape && engine.PageWidth() >= engine.PageHeight()) {
+        return true;  // a new page may take the size of the one before, already turned
+    }
+    return !landscape || engine.SetPageDimensions(engine.PageHeight(), engine.PageWidth()) == 1;
+}
+
+bool TBuildPdfbyImages::SizeImagePage(Run& run, QString& reason) {
+    pdf::TVellix& engine = *run.engine;
+    auto dpi = [&](int resolution) {
+        double value = 0;
+        const int units = engine.ImageResolutionUnits();
+        if (units == 2) value = resolution;
+        if (units == 3) value = resolution * 2.54;
+        if (value <= 0) value = defaultDpi > 0 ? defaultDpi : kFallbackDpi;
+        return value;
+    };
+    run.imageWidth = engine.ImageWidth() * kPointsPerInch / dpi(engine.ImageHorizontalResolution());
+    run.imageHeight = engine.ImageHeight() * kPointsPerInch / dpi(engine.ImageVerticalResolution());
+    const double width = run.imageWidth + pageMargins.left + pageMargins.right;
+    const double height = run.imageHeight + pageMargins.top + pageMargins.bottom;
+    if (engine.SetPageDimensions(width, height) != 1) {
+        reason = QStringLiteral("a page of %1 x %2 points cannot be made").arg(width).arg(height);
+        return false;
+    }
+    return true;
 }
 
 bool TBuildPdfbyImages::PlaceImage(Run& run, int index, QString& reason) {
@@ -167,7 +206,7 @@ bool TBuildPdfbyImages::PlaceImage(Run& run, int index, QString& reason) {
         reason = QStringLiteral("the image could not be selected");
         return false;
     }
-    SizePage(run);
+    if (pageFromImageSize && !SizeImagePage(run, reason)) return false;
 
     TLayoutInput layout;
     layout.imageNumber = index + 1;
@@ -207,6 +246,7 @@ bool TBuildPdfbyImages::PlaceImage(Run& run, int index, QString& reason) {
             return false;
         }
     }
+    writtenOutputs << target;
     return true;
 }
 
@@ -224,14 +264,26 @@ TBuildResult TBuildPdfbyImages::SaveDocument(Run& run, long long number) {
         const QString why = QStringLiteral("cannot save file \"%1\": %2")
                                 .arg(imaging::DisplayFileName(target),
                                      QString::fromLocal8Bit(engine.lastSaveError().c_str()));
-        if (!progress || !progress->RetrySave(target, why)) return TBuildResult::SaveFailed;
+        if (!progress || !progress->RetrySave(target, why)) {
+            unwrittenOutputs << target;
+            return TBuildResult::SaveFailed;
+        }
     }
+    writtenOutputs << target;
     return TBuildResult::Completed;
 }
 
 TBuildResult TBuildPdfbyImages::Build(const QString& output, bool split) {
     output_ = output;
     split_ = split;
+    lastError.clear();
+    writtenOutputs.clear();
+    unwrittenOutputs.clear();
+    // Nothing is read before these checks.
+    if (const QString refusal = Refusal(); !refusal.isEmpty()) {
+        lastError = refusal;
+        return TBuildResult::Cancelled;
+    }
     if (!prepareImage) {
         prepareImage = [this](const QString& path) {
             static const TImagetoPdfSettings defaults;
@@ -308,9 +360,10 @@ TBuildResult TBuildPdfbyImages::Build(const QString& output, bool split) {
                 n == 1 ? insertMode : (pageFromImageSize || cells == 1 || n % cells == 1);
             if (newPage) {
                 if (split) {
-                    if (const TBuildResult saved = SaveDocument(run, index);
-                        saved != TBuildResult::Completed)
-                        return saved;
+                    // A document that cannot be saved is reported and the next one goes on;
+                    // one that cannot be finished as asked ends the build.
+                    if (SaveDocument(run, index) == TBuildResult::NotFinished)
+                        return TBuildResult::NotFinished;
                     run.engine = NewEngine();
                     run.cache.clear();
                 } else if (insertMode) {
@@ -327,6 +380,8 @@ TBuildResult TBuildPdfbyImages::Build(const QString& output, bool split) {
                         throw PageError("a page could not be added");
                 }
             }
+            if ((newPage || n == 1) && !pageFromImageSize && !SizeFixedPage(*run.engine))
+                throw PageError("a page could not be given its size");
             run.lastAttempted = index;
             QString reason;
             bool placed = false;
@@ -354,7 +409,8 @@ TBuildResult TBuildPdfbyImages::Build(const QString& output, bool split) {
 
     const TBuildResult saved = SaveDocument(run, images_.size());
     if (progress) progress->Finished();
-    return saved;
+    if (saved == TBuildResult::NotFinished) return saved;
+    return unwrittenOutputs.isEmpty() ? TBuildResult::Completed : TBuildResult::SaveFailed;
 }
 
 }  // namespace picadex

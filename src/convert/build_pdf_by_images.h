@@ -27,7 +27,8 @@ enum class TBookmarkText { NameWithoutExtension = 0, ShortName = 1, FullName = 2
 enum class TBuildResult {
     Cancelled = 0,    // stopped, abandoned after a failed image, or the existing PDF did not open
     Completed = 1,    // every output was written
-    SaveFailed = 2,   // an output could not be written and the retries were given up
+    SaveFailed = 2,   // an output could not be written and the retries were given up (split
+                      // mode goes on with the next document: see writtenOutputs)
     NotFinished = 3,  // a document could not be finished as asked (its protection, say): it was
                       // not saved, and lastError says why
 };
@@ -85,16 +86,21 @@ class TBuildPdfbyImages {
     // with the reason, keeps the document from being saved and ends the build.
     std::function<bool(pdf::TVellix& engine, QString& reason)> finishDocument;
 
-    // Why the last build stopped early: the existing PDF did not open, a page could not be
-    // made, or a document could not be finished.
+    // Why the last build stopped early: refused before it started (the output is one of the
+    // images, the page size is unknown, the margins leave no room), the existing PDF did not
+    // open, a page could not be made, or a document could not be finished.
     QString lastError;
+    // The files the last build wrote and those it could not write, in the order of saving.
+    QStringList writtenOutputs, unwrittenOutputs;
 
   private:
     struct Run;
-    std::unique_ptr<pdf::TVellix> NewEngine();
+    static std::unique_ptr<pdf::TVellix> NewEngine();
     bool PlaceImage(Run& run, int index, QString& reason);
     pdf::TPDFImage* EmbedImage(Run& run, const QString& path, QString& reason);
-    void SizePage(Run& run);
+    QString Refusal() const;
+    bool SizeFixedPage(pdf::TVellix& engine) const;
+    bool SizeImagePage(Run& run, QString& reason);
     TBuildResult SaveDocument(Run& run, long long number);
     QString BaseNameFor(int index) const;
     QString SplitTarget(long long number) const;

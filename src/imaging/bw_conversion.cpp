@@ -24,9 +24,10 @@ void ConvertToBWThreshold(Image& image, int threshold) {
     if (threshold < 0 || threshold > 255) {
         std::array<uint64_t, 256> histogram{};
         for (uint8_t level : levels) ++histogram[level];
-        threshold = OtsuThreshold(histogram);
+        // Otsu's class boundary is the last level of the dark class.
+        threshold = OtsuThreshold(histogram) + 1;
     }
-    for (uint8_t& level : levels) level = level <= threshold ? 0 : 255;
+    for (uint8_t& level : levels) level = level < threshold ? 0 : 255;
     internal::SetGreyPixels(image, levels);
     MarkBilevel(image);
 }

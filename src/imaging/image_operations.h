@@ -22,8 +22,8 @@ void Negative(Image& image);
 // Grey levels; the parameters become 8 bits per sample, 1 sample per pixel.
 void ConvertToGray(Image& image);
 
-// Black (luma <= threshold) and white (above). A threshold outside 0..255, -1 included, means
-// the automatic threshold. The parameters become 1 bit per sample, 1 sample per pixel.
+// Black (luma below the threshold) and white (the rest). A threshold outside 0..255, -1 included,
+// means the automatic threshold. The parameters become 1 bit per sample, 1 sample per pixel.
 void ConvertToBWThreshold(Image& image, int threshold);
 
 // Ordered (8 x 8 Bayer) dithering to black and white; parameters as ConvertToBWThreshold.

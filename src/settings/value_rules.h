@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 
 namespace picadex {
 
@@ -24,6 +25,13 @@ struct TValueRule {
 
 // Brings `value` inside `rule`.
 double applyValueRule(const TValueRule& rule, double value);
+
+// Whether `value` already lies inside `rule` (NaN never does): a value typed by the user is
+// refused rather than moved.
+bool withinValueRule(const TValueRule& rule, double value);
+
+// The values `rule` accepts, in words: "from 1 to 100", "one of 1, 2, 3", "from 1 to 9, or -1".
+std::string describeValueRule(const TValueRule& rule);
 
 // The rule for `property` (exact spelling), if any.
 const TValueRule* findValueRule(std::span<const TValueRule> rules, const char* property);

@@ -85,6 +85,20 @@ TEST_F(CliBatch, AFailedFolderGivesStatusOneAndTheOthersAreWritten) {
     EXPECT_EQ(Pdfs(), std::vector<std::string>{"p/a.pdf"});
 }
 
+// A layout the build refuses fails each folder with the reason, not in silence.
+TEST_F(CliBatch, ARefusedLayoutNamesItsReason) {
+    Image("p/1.jpg");
+    const test::ToolResult run =
+        Cli("--batch --set pImagesize=false --set PageSize=A5 --set pageTop=4.3 --set "
+            "pageBottom=4.3 " +
+            Q("p"));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("failed " + folder + "/p: The page margins leave no room"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(Pdfs().empty());
+}
+
 TEST_F(CliBatch, ChecksBeforeConvertingAndUsageErrors) {
     Image("a/trip/1.jpg");
     Image("b/trip/1.jpg");

@@ -259,6 +259,46 @@ TEST_F(Cli, PasswordSettingsAreRefusedInSet) {
         EXPECT_NE(run.output.find("passwords are not taken as arguments"), std::string::npos)
             << run.output;
         EXPECT_NE(run.output.find(c.pointer), std::string::npos) << run.output;
+    }
+}
+
+TEST_F(Cli, AnOutputThatIsAnInputIsRefused) {
+    Image("a.jpg", "-size 20x20 xc:red");
+    Image("b.jpg", "-size 20x20 xc:blue");
+    const std::string before = test::ReadFile(folder + "/a.jpg");
+    std::filesystem::create_symlink(folder + "/a.jpg", folder + "/photo.jpg");
+    const std::string a = "'" + folder + "/a.jpg'", b = "'" + folder + "/b.jpg'";
+    for (const std::string& output :
+         {a, "'" + folder + "/./a.jpg'", "'" + folder + "/photo.jpg'"}) {
+        const test::ToolResult run = ::Cli("-o " + output + " " + a + " " + b);
+        EXPECT_EQ(run.status, 3) << output << "\n" << run.output;
+        EXPECT_NE(run.output.find("would overwrite the image"), std::string::npos) << run.output;
+        EXPECT_EQ(test::ReadFile(folder + "/a.jpg"), before) << output;
+    }
+}
+
+TEST_F(Cli, SetKeepsTheLimitsOfStoredSettings) {
+    Image("a.png", "-size 20x20 xc:red");
+    const std::string a = "'" + folder + "/a.png'", out = "'" + folder + "/out.pdf'";
+    struct Case {
+        std::string assignment;
+        std::string message;  // empty: accepted
+    };
+    for (const Case& c : {Case{"pwidth=1e9", "outside the accepted values (from 0.04167 to 200)"},
+                          Case{"pheigth=-1", "from 0.04167 to 200"}, Case{"pwidth=nan", "pwidth"},
+                          Case{"hNormalJpegQ=0", "from 1 to 100"},
+                          Case{"LayoutPageNum=5", "one of 1, 2, 3, 4, 6, 9, 16, 99"},
+                          Case{"pageLeft=4.4", "from 0 to 4.3"}, Case{"pwidth=12.5", ""},
+                          Case{"LayoutPageNum=9", ""}}) {
+        std::filesystem::remove(folder + "/out.pdf");
+        const test::ToolResult run = ::Cli("--set " + c.assignment + " -o " + out + " " + a);
+        if (c.message.empty()) {
+            EXPECT_EQ(run.status, 0) << c.assignment << "\n" << run.output;
+            continue;
+        }
+        EXPECT_EQ(run.status, 2) << c.assignment << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.assignment << "\n"
+                                                                 << run.output;
         EXPECT_FALSE(std::filesystem::exists(folder + "/out.pdf")) << c.assignment;
     }
 }
@@ -286,6 +326,56 @@ TEST_F(Cli, InsertIntoAProtectedPdfTakesTheNewPasswordsOnly) {
     const test::ToolResult info = test::RunTool("pdfinfo -upw new-pw '" + folder + "/locked.pdf'");
     EXPECT_NE(info.output.find("Pages:           3"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("Title:           Kept"), std::string::npos) << info.output;
+}
+
+TEST_F(Cli, SplitNamesTheDocumentsNotWritten) {
+    Image("a.png", "-size 20x20 xc:red");
+    Image("b.png", "-size 20x20 xc:blue");
+    const std::string inputs = "'" + folder + "/a.png' '" + folder + "/b.png'";
+    const std::string split = " --split '{basename}/doc' --outdir '" + folder + "/out' ";
+    std::filesystem::create_directories(folder + "/out/b");  // out/a is missing
+    const test::ToolResult some = ::Cli("-q" + split + inputs);
+    EXPECT_EQ(some.status, 1) << some.output;
+    EXPECT_NE(some.output.find("not written:\n  " + folder + "/out/a/doc.pdf\n"), std::string::npos)
+        << some.output;
+    EXPECT_TRUE(std::filesystem::exists(folder + "/out/b/doc.pdf"));
+
+    std::filesystem::remove_all(folder + "/out");
+    std::filesystem::create_directories(folder + "/out");
+    const test::ToolResult none = ::Cli("-q" + split + inputs);
+    EXPECT_EQ(none.status, 3) << none.output;
+}
+
+// Margins wider than the page are refused with the page size, not drawn mirrored.
+TEST_F(Cli, MarginsWithoutRoomAreRefused) {
+    Image("a.png", "-size 20x20 xc:red");
+    const test::ToolResult run =
+        ::Cli("--set pImagesize=false --set PageSize=A5 --set pageLeft=3 --set pageRight=3 -o '" +
+              folder + "/out.pdf' '" + folder + "/a.png'");
+    EXPECT_EQ(run.status, 3) << run.output;
+    EXPECT_NE(run.output.find("the page is 5.827 x 8.268 inches, the margins are left 3 + right 3"),
+              std::string::npos)
+        << run.output;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/out.pdf"));
+}
+
+// A JPEG whose picture data is cut short is a failed image with the decoder's reason, never a
+// grey block; one that lacks only its end-of-image marker converts.
+TEST_F(Cli, ACutJpegFailsWithTheDecodersReason) {
+    Image("a.jpg", "-size 64x48 plasma: -quality 90");
+    const std::string bytes = test::ReadFile(folder + "/a.jpg");
+    test::WriteFile(folder + "/cut.jpg", bytes.substr(0, bytes.size() / 2));
+    test::WriteFile(folder + "/unended.jpg", bytes.substr(0, bytes.size() - 2));
+    const std::string out = " -o '" + folder + "/out.pdf' ";
+    const std::string files = "'" + folder + "/unended.jpg' '" + folder + "/cut.jpg'";
+    for (const std::string& mode : {std::string(), std::string("--lossless ")}) {
+        const test::ToolResult skipped = ::Cli(mode + "--skip-bad" + out + files);
+        EXPECT_EQ(skipped.status, 1) << mode << skipped.output;
+        EXPECT_NE(skipped.output.find("cut.jpg: "), std::string::npos) << skipped.output;
+        EXPECT_NE(skipped.output.find("(skipped)"), std::string::npos) << skipped.output;
+        EXPECT_EQ(skipped.output.find("unended.jpg"), std::string::npos) << skipped.output;
+        EXPECT_EQ(::Cli(mode + out + files).status, 3) << mode;
+    }
 }
 
 }  // namespace

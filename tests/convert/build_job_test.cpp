@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <regex>
 
+#include <unistd.h>
+
 #include "convert/build_pdf_by_images.h"
 #include "convert/build_progress.h"
+#include "settings/imageto_pdf_settings.h"
+#include "settings/security_set.h"
 #include "test_tools.h"
 
 namespace picadex {
@@ -237,6 +242,200 @@ TEST_F(BuildJob, InsertModeOpensNothingThatIsNotAPdf) {
     job.existingPdf = folder + "/existing.pdf";
     EXPECT_EQ(job.Build(folder + "/inserted.pdf", false), TBuildResult::Cancelled);
     EXPECT_FALSE(QFileInfo::exists(folder + "/inserted.pdf"));
+}
+
+// Page sizes of pages first..last as pdfinfo prints them ("595.276 x 841.89").
+std::vector<std::string> PageSizes(const std::string& info) {
+    std::vector<std::string> sizes;
+    const std::regex row("Page\\s+\\d+ size:\\s+([0-9.]+ x [0-9.]+) pts");
+    for (auto it = std::sregex_iterator(info.begin(), info.end(), row);
+         it != std::sregex_iterator(); ++it) {
+        sizes.push_back((*it)[1]);
+    }
+    return sizes;
+}
+
+TEST_F(BuildJob, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsRead) {
+    const QString a = Image("a.jpg", "-size 10x10 xc:red"),
+                  b = Image("b.png", "-size 10x10 xc:blue");
+    const std::string before = test::ReadFile(a.toStdString());
+    QDir().mkpath(folder + "/sub");
+    ASSERT_TRUE(QFile::link(a, folder + "/link.jpg"));
+    ASSERT_EQ(::link(QFile::encodeName(b).constData(),
+                     QFile::encodeName(folder + "/hard.png").constData()),
+              0);
+    struct Case {
+        const char* name;
+        QString output;
+        QString input;  // the input it resolves to
+    };
+    for (const Case& c :
+         {Case{"same path", a, a}, Case{"relative path", folder + "/sub/../a.jpg", a},
+          Case{"symbolic link", folder + "/link.jpg", a},
+          Case{"hard link", folder + "/hard.png", b}}) {
+        RecordingProgress quiet;
+        TBuildPdfbyImages job({a, b});
+        job.progress = &quiet;
+        EXPECT_EQ(job.Build(c.output, false), TBuildResult::Cancelled) << c.name;
+        EXPECT_TRUE(job.lastError.contains(c.input))
+            << c.name << ": " << job.lastError.toStdString();
+        EXPECT_TRUE(quiet.placed.empty() && quiet.failed.empty()) << c.name;
+        EXPECT_EQ(test::ReadFile(a.toStdString()), before) << c.name;
+    }
+    EXPECT_EQ(test::RunTool("identify '" + b.toStdString() + "'").status, 0);
+
+    // Writing over the PDF an insert build reads stays allowed.
+    TBuildPdfbyImages base({b});
+    ASSERT_EQ(base.Build(folder + "/doc.pdf", false), TBuildResult::Completed);
+    TBuildPdfbyImages insert({a});
+    insert.existingPdf = folder + "/doc.pdf";
+    ASSERT_EQ(insert.Build(folder + "/doc.pdf", false), TBuildResult::Completed)
+        << insert.lastError.toStdString();
+    EXPECT_EQ(Pages(folder + "/doc.pdf"), 2);
+}
+
+// The lossless path embeds a JPEG that lacks only its end-of-image marker byte for byte; the
+// re-encoding path decodes it whole, and fails a JPEG whose scan is cut with the decoder's reason.
+TEST_F(BuildJob, JpegWithoutItsEndMarkerAndJpegCutShort) {
+    const QString whole = Image("whole.jpg", "-size 64x48 plasma: -quality 90");
+    const std::string bytes = test::ReadFile(whole.toStdString());
+    const QString unended = folder + "/unended.jpg", cut = folder + "/cut.jpg";
+    test::WriteFile(unended.toStdString(), bytes.substr(0, bytes.size() - 2));
+    test::WriteFile(cut.toStdString(), bytes.substr(0, bytes.size() / 2));
+
+    TImagetoPdfSettings lossless;
+    lossless.hNormalCompress = false;
+    const TSecuritySet application;
+    TBuildPdfbyImages job({unended});
+    job.ApplySettings(lossless, application);
+    job.progress = &progress;
+    ASSERT_EQ(job.Build(folder + "/lossless.pdf", false), TBuildResult::Completed)
+        << progress.reasons.join("; ").toStdString();
+    ASSERT_EQ(test::RunTool("pdfimages -j '" + folder.toStdString() + "/lossless.pdf' '" +
+                            folder.toStdString() + "/extracted'")
+                  .status,
+              0);
+    EXPECT_EQ(test::ReadFile(folder.toStdString() + "/extracted-000.jpg"),
+              bytes.substr(0, bytes.size() - 2));
+
+    const TImagetoPdfSettings reencoded;  // hNormalCompress on
+    RecordingProgress skipping;
+    TBuildPdfbyImages again({unended, cut, whole});
+    again.ApplySettings(reencoded, application);
+    again.progress = &skipping;
+    ASSERT_EQ(again.Build(folder + "/reencoded.pdf", false), TBuildResult::Completed);
+    EXPECT_EQ(skipping.failed, std::vector<int>{2});
+    EXPECT_TRUE(skipping.reasons.value(0).contains("Corrupt JPEG data"))
+        << skipping.reasons.value(0).toStdString();
+    EXPECT_EQ(Pages(folder + "/reencoded.pdf"), 3);
+}
+
+TEST_F(BuildJob, LayoutsWithoutRoomForAnImageAreRefusedBeforeTheBuild) {
+    const QString a = Image("a.png", "-size 10x10 xc:red");
+    struct Case {
+        const char* name;
+        QString pageSize;  // empty: custom 200 x 100 points
+        bool landscape;
+        TLayoutBox margins, gaps;
+        int perPage;
+        const char* message;
+    };
+    const double inch = 72;
+    for (const Case& c : {
+             Case{"A4 across",
+                  "A4",
+                  false,
+                  {0, 4.3 * inch, 4 * inch, 0},
+                  {},
+                  1,
+                  "the page is 8.268 x 11.69 inches, the margins are left 4.3 + right 4"},
+             Case{"custom down", "", false, {50, 0, 0, 50}, {}, 1, "the page is 2.778 x 1.389"},
+             Case{"A4 landscape down",
+                  "A4",
+                  true,
+                  {4.3 * inch, 0, 0, 4 * inch},
+                  {},
+                  1,
+                  "the page is 11.69 x 8.268 inches"},
+             Case{"gaps of a grid",
+                  "A4",
+                  false,
+                  {},
+                  {0, 4.3 * inch, 4.3 * inch, 0},
+                  4,
+                  "gaps left 4.3 + right 4.3"},
+             Case{"unknown page size", "Z9", false, {}, {}, 1, "\"Z9\" is unknown"},
+         }) {
+        RecordingProgress quiet;
+        TBuildPdfbyImages job({a});
+        job.progress = &quiet;
+        job.pageSizeName = c.pageSize;
+        job.customWidth = 200;
+        job.customHeight = 100;
+        job.landscape = c.landscape;
+        job.pageMargins = c.margins;
+        job.cellGaps = c.gaps;
+        job.imagesPerPage = c.perPage;
+        const QString out = folder + "/refused.pdf";
+        EXPECT_EQ(job.Build(out, false), TBuildResult::Cancelled) << c.name;
+        EXPECT_TRUE(job.lastError.contains(c.message))
+            << c.name << ": " << job.lastError.toStdString();
+        EXPECT_TRUE(quiet.placed.empty() && quiet.failed.empty()) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(out)) << c.name;
+    }
+    // Margins that leave a sliver, and image-sized pages that grow with them, are fine.
+    TBuildPdfbyImages narrow({a});
+    narrow.pageMargins = {0, 4.3 * inch, 3.9 * inch, 0};
+    EXPECT_EQ(narrow.Build(folder + "/narrow.pdf", false), TBuildResult::Completed);
+    TBuildPdfbyImages grown({a});
+    grown.pageSizeName.clear();
+    grown.pageFromImageSize = true;
+    grown.pageMargins = {4.3 * inch, 4.3 * inch, 4.3 * inch, 4.3 * inch};
+    EXPECT_EQ(grown.Build(folder + "/grown.pdf", false), TBuildResult::Completed);
+}
+
+TEST_F(BuildJob, SplitGoesOnAfterADocumentThatCannotBeSaved) {
+    const QString a = Image("a.png", "-size 10x10 xc:red"),
+                  b = Image("b.png", "-size 10x10 xc:blue"),
+                  c = Image("c.png", "-size 10x10 xc:green");
+    QDir().mkpath(folder + "/out/a");
+    QDir().mkpath(folder + "/out/c");  // out/b is missing: its document cannot be saved
+    TBuildPdfbyImages job({a, b, c});
+    job.progress = &progress;
+    EXPECT_EQ(job.Build(folder + "/out/{basename}/doc.pdf", true), TBuildResult::SaveFailed);
+    EXPECT_EQ(job.writtenOutputs,
+              QStringList({folder + "/out/a/doc.pdf", folder + "/out/c/doc.pdf"}));
+    EXPECT_EQ(job.unwrittenOutputs, QStringList{folder + "/out/b/doc.pdf"});
+    EXPECT_EQ(Pages(folder + "/out/c/doc.pdf"), 1);
+    EXPECT_EQ(progress.placed, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(progress.finished, 1);
+}
+
+// Each page is turned once, whichever way its size was chosen, however many images it holds.
+TEST_F(BuildJob, LandscapeTurnsEveryPageOnce) {
+    const QString a = Image("a.png", "-size 30x10 xc:red"),
+                  b = Image("b.png", "-size 10x30 xc:blue");
+    struct Case {
+        const char* name;
+        QString pageSize;
+        double customWidth, customHeight;
+        const char* size;
+    };
+    for (const Case& c : {Case{"engine's own size", "", 0, 0, "792 x 612"},
+                          Case{"named", "A5", 0, 0, "595.276 x 419.527"},
+                          Case{"custom", "", 300, 400, "400 x 300"}}) {
+        TBuildPdfbyImages job({a, b, a, b, a});
+        job.pageSizeName = c.pageSize;
+        job.customWidth = c.customWidth;
+        job.customHeight = c.customHeight;
+        job.landscape = true;
+        job.imagesPerPage = 2;
+        const QString out = folder + "/landscape.pdf";
+        ASSERT_EQ(job.Build(out, false), TBuildResult::Completed) << c.name;
+        EXPECT_EQ(PageSizes(Info(out, "-f 1 -l 3")),
+                  (std::vector<std::string>{c.size, c.size, c.size}))
+            << c.name;
+    }
 }
 
 }  // namespace

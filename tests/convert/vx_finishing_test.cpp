@@ -78,8 +78,9 @@ TEST(Finishing, LayoutSetsTheOpenActionAndViewerPreferences) {
         EXPECT_NE(bytes.find(c.destination), std::string::npos) << c.openPage << "\n" << bytes;
         EXPECT_NE(bytes.find(c.mode), std::string::npos) << c.openPage;
         EXPECT_NE(bytes.find("/HideToolbar true"), std::string::npos);
-        if (c.fullScreen)
+        if (c.fullScreen) {
             EXPECT_NE(bytes.find("/NonFullScreenPageMode /UseOutlines"), std::string::npos);
+        }
     }
     EXPECT_EQ(TmVXLayout::ZoomValue(12), 0);
     EXPECT_EQ(TmVXLayout::ZoomValue(3), 1600);

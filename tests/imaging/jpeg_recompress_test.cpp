@@ -34,7 +34,9 @@ TEST(JpegRecompress, KeepsSizeColourModelAndDensity) {
         EXPECT_EQ(after.Height, before.Height) << c.name;
         EXPECT_EQ(after.Params.SamplesPerPixel, c.samples) << c.name;
         EXPECT_NEAR(after.Params.DpiX, before.Params.DpiX, 0.01) << c.name;
-        if (c.samples == 3) EXPECT_LT(smaller->size(), original.size()) << c.name;
+        if (c.samples == 3) {
+            EXPECT_LT(smaller->size(), original.size()) << c.name;
+        }
         EXPECT_NEAR(after.Params.JpegQuality, 60, 3) << c.name;
     }
 }

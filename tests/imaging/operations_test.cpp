@@ -104,16 +104,23 @@ TEST(BlackAndWhite, AutomaticThresholdSeparatesThePeaks) {
     }
 }
 
-TEST(BlackAndWhite, FixedThresholdIsInclusiveForBlack) {
-    QImage q(3, 1, QImage::Format_RGB32);
-    q.setPixelColor(0, 0, QColor(99, 99, 99));
-    q.setPixelColor(1, 0, QColor(100, 100, 100));
-    q.setPixelColor(2, 0, QColor(101, 101, 101));
-    Image image = FromQImage(q);
-    ConvertToBWThreshold(image, 100);
-    EXPECT_EQ(PixelAt(image, 0, 0), QColor(Qt::black));
-    EXPECT_EQ(PixelAt(image, 1, 0), QColor(Qt::black));
-    EXPECT_EQ(PixelAt(image, 2, 0), QColor(Qt::white));
+TEST(BlackAndWhite, LevelsBelowTheThresholdBecomeBlack) {
+    struct Case {
+        int threshold;
+        const char* expected;  // one letter per level 0, 99, 100, 101, 255: b black, w white
+    };
+    const int levels[] = {0, 99, 100, 101, 255};
+    for (const Case& c : {Case{100, "bbwww"}, Case{101, "bbbww"}, Case{0, "wwwww"},
+                          Case{255, "bbbbw"}, Case{1, "bwwww"}}) {
+        QImage q(5, 1, QImage::Format_RGB32);
+        for (int x = 0; x < 5; ++x) q.setPixelColor(x, 0, QColor(levels[x], levels[x], levels[x]));
+        Image image = FromQImage(q);
+        ConvertToBWThreshold(image, c.threshold);
+        for (int x = 0; x < 5; ++x) {
+            EXPECT_EQ(PixelAt(image, x, 0), QColor(c.expected[x] == 'b' ? Qt::black : Qt::white))
+                << "threshold " << c.threshold << ", level " << levels[x];
+        }
+    }
 }
 
 TEST(BlackAndWhite, OrderedDitherKeepsAverageGrey) {

@@ -50,7 +50,9 @@ TEST_P(RoundTrip, KeepsTypeSizeSamplesAndDpi) {
     EXPECT_EQ(back.height(), 16);
     EXPECT_EQ(back.params().BitsPerSample, c.bits);
     EXPECT_EQ(back.params().SamplesPerPixel, c.samples);
-    if (c.type != kTypeGif && c.type != kTypeTga) EXPECT_NEAR(back.params().DpiX, 150, 0.5);
+    if (c.type != kTypeGif && c.type != kTypeTga) {
+        EXPECT_NEAR(back.params().DpiX, 150, 0.5);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip,

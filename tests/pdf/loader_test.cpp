@@ -123,7 +123,7 @@ TEST_P(ForeignFiles, InsertingAPageKeepsEveryOriginalPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Producers, ForeignFiles, ::testing::ValuesIn(kProducers),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(Loader, LinearizedFilesAreMarkedAndTheirParametersEmptied) {
     const std::string folder = test::TempFolder("loader-linearized");
@@ -231,7 +231,7 @@ TEST_P(LoaderEdgeCases, LoadOrFailAsFilesDemand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoaderEdgeCases, ::testing::ValuesIn(kEdgeCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(Loader, VersionAndPageOneStreamComeWithTheLoad) {
     auto objects = MinimalObjects();
@@ -507,7 +507,7 @@ TEST_P(HostileFiles, LoadOrFailWithoutHarm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileFiles, ::testing::ValuesIn(kHostile),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(Loader, SelfReferencingLengthFindsTheDataByItsEnd) {
     auto objects = MinimalObjects();

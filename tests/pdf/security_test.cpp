@@ -154,7 +154,7 @@ TEST_P(EncryptedOutput, QpdfAndPopplerReadItAsTheClearBuild) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EncryptedOutput, ::testing::ValuesIn(kOutputs),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---- files encrypted by qpdf -----------------------------------------------------------------
 
@@ -235,7 +235,7 @@ TEST_P(QpdfEncrypted, OpensWithTheRightPasswordOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, QpdfEncrypted, ::testing::ValuesIn(kForeign),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(Security, AesFilesReportThatTheyCannotBeDecrypted) {
     const std::string folder = test::TempFolder("security-aes");

@@ -49,7 +49,9 @@ class DecimalParse : public testing::TestWithParam<ParseRow> {};
 TEST_P(DecimalParse, ReadsPointOrCommaAndNothingElse) {
     const std::optional<double> v = parseDecimal(QString::fromLatin1(GetParam().text));
     ASSERT_EQ(v.has_value(), GetParam().ok);
-    if (v) EXPECT_DOUBLE_EQ(*v, GetParam().value);
+    if (v) {
+        EXPECT_DOUBLE_EQ(*v, GetParam().value);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DecimalParse,

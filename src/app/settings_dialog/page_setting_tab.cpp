@@ -17,6 +17,7 @@
 
 #include "app/settings_dialog/control_factory.h"
 #include "app/settings_dialog/layout_sample.h"
+#include "convert/page_room.h"
 #include "settings/decimal_text.h"
 #include "settings/imageto_pdf_settings.h"
 #include "settings/setting_choices.h"
@@ -253,6 +254,31 @@ void TPageSettingTab::save(TEditedSettings& settings) const {
     c.pageBottom = margins_[3]->value();
     c.position = stretch_->isChecked() ? 0 : 1;
     c.iscross = landscape_->isChecked();
+}
+
+std::optional<TSettingsProblem> TPageSettingTab::check() const {
+    const QString size = pageSize_->currentText();
+    if (size == kImageSize) return std::nullopt;  // the page grows with the margins
+    double width = kDefaultWidth, height = kDefaultHeight;
+    if (size == kCustom) {
+        width = ParsePageInches(width_->text()).value_or(kDefaultWidth);
+        height = ParsePageInches(height_->text()).value_or(kDefaultHeight);
+    } else {
+        for (const NamedSize& named : kNamedSizes) {
+            if (size == QLatin1String(named.name)) {
+                width = named.width;
+                height = named.height;
+            }
+        }
+    }
+    if (landscape_->isChecked()) std::swap(width, height);
+    constexpr double kPoints = 72;
+    const TLayoutBox margins{margins_[0]->value() * kPoints, margins_[1]->value() * kPoints,
+                             margins_[2]->value() * kPoints, margins_[3]->value() * kPoints};
+    const QString problem = MarginRoomProblem(width * kPoints, height * kPoints, margins);
+    if (problem.isEmpty()) return std::nullopt;
+    const bool across = margins.left + margins.right >= width * kPoints;
+    return TSettingsProblem{problem, across ? margins_[1] : margins_[0]};
 }
 
 void TPageSettingTab::applyRules() {

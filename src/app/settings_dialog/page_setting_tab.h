@@ -36,6 +36,8 @@ class TPageSettingTab : public TSettingsTab {
 
     void load(const TEditedSettings& settings) override;
     void save(TEditedSettings& settings) const override;
+    // Margins that leave no room for an image on the chosen page are refused.
+    std::optional<TSettingsProblem> check() const override;
 
   private:
     void buildControls();

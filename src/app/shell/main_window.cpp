@@ -957,16 +957,18 @@ void TfrmMain::writeRecoveryList() {
 
 void TfrmMain::restoreRecoveryList() {
     const QString path = folders_.recoveryListPath();
-    if (!QFile::exists(path)) {
-        return;
+    if (QFile::exists(path) && dialogs_.askYesNo(this, LanguageString(53), LanguageString(52),
+                                                 TMessageIcon::Warning, true)) {
+        if (const auto lines = ReadListFile(path)) {
+            // Edited copies and TIFF pages of the crashed run move into this run's work folder
+            // before the old one goes.
+            QStringList files;
+            for (const QString& line : *lines) files.append(folders_.adoptLeftoverFile(line));
+            files.removeAll(QString());
+            appendExisting(files);
+        }
     }
-    if (!dialogs_.askYesNo(this, LanguageString(53), LanguageString(52), TMessageIcon::Warning,
-                           true)) {
-        return;
-    }
-    if (const auto lines = ReadListFile(path)) {
-        appendExisting(*lines);
-    }
+    folders_.removeLeftoverWorkFolders();
 }
 
 void TfrmMain::stopLongCommands() {

@@ -4,6 +4,7 @@
 
 #include "pdf/image/byte_reader.h"
 #include "pdf/image/image_error.h"
+#include "pdf/image/jpeg_damage.h"
 #include "pdf/image/jpeg_structure.h"
 
 namespace pdf {
@@ -83,7 +84,16 @@ ImageResult ReadJpegImage(std::span<const uint8_t> file, const ImageLimits& limi
         }
         if (h.precision != 8) throw ImageFormatError("only 8-bit samples are supported");
         // The file goes into the document undecoded, so a cut one would only fail in the viewer.
-        FindJpegEnd(file);
+        // Without its end-of-image marker it goes in as it is when its scans decode whole, as
+        // viewers show it; a cut scan would be painted grey.
+        const size_t end = FindJpegEnd(file);
+        if (end < 2 || file[end - 2] != 0xFF || file[end - 1] != 0xD9) {
+            if (const std::optional<std::string> damage = FindJpegDamage(file, limits.maxPixels)) {
+                throw ImageFormatError(
+                    "the file ends before its end-of-image marker, inside its picture data (" +
+                    *damage + ")");
+            }
+        }
         ImageXObjectData img;
         img.kind = ImageKind::Jpeg;
         img.width = h.width;

@@ -22,15 +22,17 @@ size_t NextFF(std::span<const uint8_t> file, size_t from) {
 
 // Skips a scan's entropy-coded data starting at `pos`: stuffed 0xFF00 bytes, restart markers and
 // fill bytes belong to the scan; any other marker ends it. Returns the offset of that marker's
-// 0xFF.
-size_t SkipEntropyData(std::span<const uint8_t> file, size_t pos) {
+// 0xFF, or the size when the data ends inside the scan. `data` is set when the scan holds any
+// byte besides fill bytes.
+size_t SkipEntropyData(std::span<const uint8_t> file, size_t pos, bool& data) {
     while (true) {
-        pos = NextFF(file, pos);
-        if (pos + 1 >= file.size()) {
-            throw ImageFormatError("the file ends inside a scan, before its end-of-image marker");
-        }
+        const size_t ff = NextFF(file, pos);
+        data = data || ff > pos;
+        pos = ff;
+        if (pos + 1 >= file.size()) return file.size();
         const uint8_t next = file[pos + 1];
         if (next == 0x00 || IsRestart(next)) {
+            data = true;
             pos += 2;
         } else if (next == 0xFF) {
             pos += 1;  // a fill byte before a marker
@@ -46,13 +48,17 @@ size_t FindJpegEnd(std::span<const uint8_t> file) {
     if (file.size() < 2 || file[0] != 0xFF || file[1] != kSoi) {
         throw ImageFormatError("no start-of-image marker");
     }
+    // A file whose scan data runs to its end without the end-of-image marker may be whole; an
+    // end before any scan data, or inside a segment, is refused here.
+    bool scanData = false;
     size_t pos = 2;
     while (true) {
         // Decoders skip stray bytes before a marker; so does the walk.
         pos = NextFF(file, pos);
         while (pos < file.size() && file[pos] == 0xFF) ++pos;  // the marker's 0xFF and fill bytes
         if (pos >= file.size()) {
-            throw ImageFormatError("the file ends before its end-of-image marker");
+            if (scanData) return file.size();
+            throw ImageFormatError("the file ends before its first scan's data");
         }
         const uint8_t marker = file[pos++];
         if (marker == kEoi) return pos;
@@ -69,7 +75,13 @@ size_t FindJpegEnd(std::span<const uint8_t> file) {
                 "the file ends inside a segment, before its end-of-image marker");
         }
         pos += length;
-        if (marker == kSos) pos = SkipEntropyData(file, pos);
+        if (marker == kSos) {
+            pos = SkipEntropyData(file, pos, scanData);
+            if (pos == file.size()) {
+                if (scanData) return pos;
+                throw ImageFormatError("the file ends before its first scan's data");
+            }
+        }
     }
 }
 

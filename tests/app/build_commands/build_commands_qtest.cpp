@@ -195,6 +195,28 @@ class BuildCommandsTest : public QObject {
         QVERIFY(s.window->buildCommands().lastOutput().isEmpty());
     }
 
+    void anOutputThatIsAListedImageIsRefused() {
+        Session s;
+        s.open();
+        const QStringList images = s.addImages(2);
+        QFile image(images[1]);
+        QVERIFY(image.open(QIODevice::ReadOnly));
+        const QByteArray before = image.readAll();
+        image.close();
+        // The save dialog's answer reaches the image through a link.
+        const QString link = s.out(QStringLiteral("photo.pdf"));
+        QVERIFY(QFile::link(images[1], link));
+        s.dialogs.saveFiles = {link};
+        s.trigger("actBuildPdf");
+        QCOMPARE(s.dialogs.messages.size(), 1);
+        QCOMPARE(s.dialogs.messages[0].icon, TMessageIcon::Error);
+        QVERIFY2(s.dialogs.messages[0].text.contains(images[1]),
+                 qPrintable(s.dialogs.messages[0].text));
+        QVERIFY(image.open(QIODevice::ReadOnly));
+        QCOMPARE(image.readAll(), before);
+        QVERIFY(s.window->buildCommands().lastOutput().isEmpty());
+    }
+
     void aFailedSaveIsNoSuccess() {
         Session s;
         s.open();

@@ -29,8 +29,11 @@ std::optional<QString> TScriptedDialogs::askPassword(QWidget*, const QString&,
     ++passwordPrompts;
     passwordTexts << prompt;
     if (passwords.empty()) return std::nullopt;
-    std::optional<QString> answer = passwords.front();
+    // Copying the QString alone: GCC 12 takes a copied optional<QString> for uninitialised.
+    const bool cancelled = !passwords.front().has_value();
+    const QString answer = passwords.front().value_or(QString());
     passwords.pop_front();
+    if (cancelled) return std::nullopt;
     return answer;
 }
 

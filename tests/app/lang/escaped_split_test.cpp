@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"escaped_bar_is_text", "A\\||B", "||", {"A||B"}},
         SplitCase{"empty_separator_never_splits", "a.b", "", {"a.b"}},
         SplitCase{"non_ascii", "Größe.Überschrift", ".", {"Größe", "Überschrift"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace picadex

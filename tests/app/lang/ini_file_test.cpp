@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"dotted_keys", "[frmMain]\nLabeltip.Caption=Empty",
                   "[frmMain]Labeltip.Caption=Empty"},
         ParseCase{"empty_file", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(IniFile, ValueFindsTheLastLineIgnoringCase) {
     const IniFile file = IniFile::parse(u"[Strings]\n5=one\n5=two\n[Font]\nSize=9");
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                                              8),
                                  u"a=é"},
                       DecodeCase{"utf16be_bom", std::string("\xFE\xFF\0a\0=\0\xE9", 8), u"a=é"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 struct UnquoteCase {
     const char* name;
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UnquoteTest,
                                            UnquoteCase{"inner_quotes_kept", "a \"b\" c",
                                                        "a \"b\" c"},
                                            UnquoteCase{"opening_only", "\"abc", "\"abc"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(IniFileLoad, ReadsAFileInTheOldCodePage) {
     QTemporaryDir dir;

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"windows_folder_dropped", "C:\\Lang\\Fr.lng", "Fr.lng"},
                       NameCase{"only_a_folder", "lang/", "English.lng"},
                       NameCase{"non_ascii", "Français", "Français.lng"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 class LanguageFolders : public ::testing::Test {
   protected:

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                        return FormatMessage(p, {"%s", "x"});
                    },
                    "%s x"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 struct SignatureCase {
     const char* name;
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SignatureTest,
                                            SignatureCase{"escaped_percent", "100%% %%s", ""},
                                            SignatureCase{"width_and_precision", "%-8.2s", "s"},
                                            SignatureCase{"not_a_directive", "50% off", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace picadex

@@ -95,6 +95,8 @@ class SettingsDialogTest : public QObject {
     void customGridKept();
     void pageSizeRules();
     void marginRules();
+    void marginsWithoutRoomRefusedAtOk_data();
+    void marginsWithoutRoomRefusedAtOk();
     void thresholdRules();
     void rotationButtons_data();
     void rotationButtons();
@@ -444,6 +446,54 @@ void SettingsDialogTest::marginRules() {
     auto reloaded = store.open();
     QCOMPARE(reloaded->conversion().pageTop, 0.1);
     QCOMPARE(reloaded->conversion().pageBottom, 0.1);
+}
+
+void SettingsDialogTest::marginsWithoutRoomRefusedAtOk_data() {
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QList<double>>("margins");  // top, left, right, bottom
+    QTest::addColumn<QString>("refusal");        // empty: OK goes through
+    QTest::newRow("A5 across") << "A5" << false << QList<double>{0, 4.3, 4.3, 0}
+                               << "the page is 5.83 x 8.27 inches, the margins are left 4.3 + "
+                                  "right 4.3 and top 0 + bottom 0 inches";
+    QTest::newRow("A4 landscape down")
+        << "A4" << true << QList<double>{4.3, 0, 0, 4.3} << "the page is 11.69 x 8.27 inches";
+    QTest::newRow("custom exactly full")
+        << "Custom" << false << QList<double>{0, 1, 1, 0} << "the page is 2 x 3 inches";
+    QTest::newRow("A4 portrait down") << "A4" << false << QList<double>{4.3, 0, 0, 4.3} << "";
+    QTest::newRow("image size") << "ImageSize" << false << QList<double>{4.3, 4.3, 4.3, 4.3} << "";
+}
+
+void SettingsDialogTest::marginsWithoutRoomRefusedAtOk() {
+    QFETCH(QString, size);
+    QFETCH(bool, landscape);
+    QFETCH(QList<double>, margins);
+    QFETCH(QString, refusal);
+    TestStore store;
+    auto session = store.open();
+    TfrmSetting dialog(*session);
+    Find<QComboBox>(&dialog, "cbPageSize")->setCurrentText(size);
+    Find<QLineEdit>(&dialog, "edtWidth")->setText(QStringLiteral("2"));
+    Find<QLineEdit>(&dialog, "edtHeight")->setText(QStringLiteral("3"));
+    Find<QRadioButton>(&dialog, landscape ? "rbLandscape" : "rbPortrait")->setChecked(true);
+    const char* names[] = {"seTop", "seLeft", "seRight", "seBottom"};
+    for (int i = 0; i < 4; ++i) Find<QDoubleSpinBox>(&dialog, names[i])->setValue(margins[i]);
+    QStringList warnings;
+    dialog.setWarningHandler([&](QWidget*, const QString& m) { warnings << m; });
+    dialog.accept();
+    auto reloaded = store.open();
+    if (refusal.isEmpty()) {
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(reloaded->conversion().pageLeft, margins[1]);
+        return;
+    }
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings[0].contains(QStringLiteral("leave no room")), qPrintable(warnings[0]));
+    QVERIFY2(warnings[0].contains(refusal), qPrintable(warnings[0]));
+    QVERIFY(dialog.result() != int(QDialog::Accepted));
+    QCOMPARE(reloaded->conversion().pageLeft, TImagetoPdfSettings().pageLeft);
+    QCOMPARE(reloaded->conversion().pageTop, TImagetoPdfSettings().pageTop);
 }
 
 void SettingsDialogTest::thresholdRules() {

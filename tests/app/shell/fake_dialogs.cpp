@@ -62,8 +62,13 @@ std::optional<QString> TFakeDialogs::askText(QWidget*, const QString&, const QSt
     if (texts.empty()) {
         return std::nullopt;
     }
-    std::optional<QString> answer = texts.front();
+    // Copying the QString alone: GCC 12 takes a copied optional<QString> for uninitialised.
+    const bool cancelled = !texts.front().has_value();
+    const QString answer = texts.front().value_or(QString());
     texts.pop_front();
+    if (cancelled) {
+        return std::nullopt;
+    }
     return answer;
 }
 

@@ -159,6 +159,58 @@ class MainWindowTest : public QObject {
         QVERIFY(!QFile::exists(s.recoveryList()));
     }
 
+    // A crashed run left its work folder, with an edited copy the recovered list still needs.
+    void leftoverWorkFoldersGoOnceTheRecoveryQuestionIsAnswered_data() {
+        QTest::addColumn<int>("answer");  // 1 Yes, 0 No, -1 no recovery list, so no question
+        QTest::newRow("Yes") << 1;
+        QTest::newRow("No") << 0;
+        QTest::newRow("no question") << -1;
+    }
+    void leftoverWorkFoldersGoOnceTheRecoveryQuestionIsAnswered() {
+        QFETCH(int, answer);
+        Session s;
+        const QString a = s.jpeg(QStringLiteral("a.jpg"));
+        const QString crashed = s.dir.filePath(QStringLiteral("tmp/picadex-Ab12Cd"));
+        QVERIFY(QDir().mkpath(crashed));
+        const QString edited = crashed + QStringLiteral("/a_edited.jpg");
+        QVERIFY(QFile::copy(a, edited));
+        // Not a work folder by its name: listed in the record, yet never deleted.
+        const QString images = s.dir.filePath(QStringLiteral("images"));
+        s.dir.mkpath(QStringLiteral("data"));
+        QFile record(s.dir.filePath(QStringLiteral("data/workfolders.dat")));
+        QVERIFY(record.open(QIODevice::WriteOnly));
+        record.write((crashed + "\n" + images + "\n").toUtf8());
+        record.close();
+        if (answer >= 0) QVERIFY(WriteListFile(s.recoveryList(), {a, edited}));
+        s.dialogs.yesNo = {answer == 1};
+
+        TfrmMain& w = s.open();
+        QCOMPARE(s.dialogs.messages.size(), answer >= 0 ? 1 : 0);
+        QVERIFY(!QFileInfo::exists(crashed));
+        QVERIFY(QFileInfo::exists(a));
+        QVERIFY(QFileInfo(images).isDir());
+        const QStringList files = w.jobList().filePaths();
+        if (answer == 1) {
+            QCOMPARE(files.size(), 2);
+            QCOMPARE(files[0], a);
+            QCOMPARE(QFileInfo(files[1]).absolutePath(), s.folders->workFolder());
+            QCOMPARE(QFileInfo(files[1]).fileName(), QStringLiteral("a_edited.jpg"));
+            QFile copy(files[1]), original(a);
+            QVERIFY(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+            QCOMPARE(copy.readAll(), original.readAll());
+        } else {
+            QVERIFY(files.isEmpty());
+        }
+        w.close();
+        // The next start finds nothing left over.
+        s.window.reset();
+        s.folders.reset();
+        QVERIFY(!QFileInfo::exists(s.dir.filePath(QStringLiteral("data/workfolders.dat"))));
+        QCOMPARE(QDir(s.dir.filePath(QStringLiteral("tmp")))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{});
+    }
+
     void noRecoveryPromptAfterANormalClose() {
         Session s;
         s.open().addFiles({s.jpeg(QStringLiteral("a.jpg"))});

@@ -127,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"edited current, undo kept",
                   {2, 1, 1, false, true, true, true},
                   "111101110111111111110"}),
-    [](const testing::TestParamInfo<StateCase>& info) {
-        std::string name = info.param.name;
+    [](const testing::TestParamInfo<StateCase>& tested) {
+        std::string name = tested.param.name;
         for (char& ch : name) {
             if (!std::isalnum(static_cast<unsigned char>(ch))) {
                 ch = '_';

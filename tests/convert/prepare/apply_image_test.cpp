@@ -3,8 +3,8 @@
 
 #include <QRegularExpression>
 
-#include "fixtures.h"
 #include "convert/apply_image.h"
+#include "fixtures.h"
 #include "imaging/format_detection.h"
 #include "imaging/image_error.h"
 #include "imaging/image_loader.h"
@@ -224,6 +224,45 @@ TEST(PrepareImage, UnreadableFilesThrow) {
         EXPECT_THROW(TApplyImage::PrepareImage(path, settings, TPrepareOptions{}),
                      imaging::ImageError)
             << path.toStdString();
+    }
+}
+
+// Every path that decodes a JPEG fails on damaged scans with the decoder's reason instead of
+// painting the rest grey; a file without its end-of-image marker decodes whole on each of them.
+TEST(PrepareImage, DamagedJpegScansFailOnEveryDecodingPath) {
+    FixtureDir dir;
+    const QString good = dir.Convert("photo.jpg", {"-size", "80x60", "plasma:", "-quality", "95",
+                                                   "-units", "PixelsPerInch", "-density", "300"});
+    const std::vector<uint8_t> bytes = imaging::test::ReadAll(good);
+    const QString cut =
+        dir.Write("cut.jpg", std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+    const QString unended =
+        dir.Write("unended.jpg", std::vector<uint8_t>(bytes.begin(), bytes.end() - 2));
+    struct Case {
+        const char* name;
+        TPrepareOptions options;
+    };
+    TPrepareOptions flip;
+    flip.FlipHorizontal = true;
+    TPrepareOptions smallGrey = Small();
+    smallGrey.Grayscale = true;
+    TImagetoPdfSettings settings;  // hNormalCompress on: even plain files are re-encoded
+    settings.hMaxDpi = 150;
+    for (const Case& c : {Case{"quality_only", TPrepareOptions{}}, Case{"flip", flip},
+                          Case{"small_grey_resampled", smallGrey}}) {
+        SCOPED_TRACE(c.name);
+        try {
+            TApplyImage::PrepareImage(cut, settings, c.options);
+            ADD_FAILURE() << "a JPEG cut in half was prepared";
+        } catch (const imaging::ImageError& e) {
+            EXPECT_EQ(e.kind(), imaging::ImageErrorKind::Corrupt);
+            EXPECT_NE(std::string(e.what()).find("Corrupt JPEG data"), std::string::npos)
+                << e.what();
+        }
+        const TPreparedImage prepared = TApplyImage::PrepareImage(unended, settings, c.options);
+        EXPECT_TRUE(prepared.Changed);
+        const imaging::Image back = imaging::LoadImage(ReadStream(prepared));
+        EXPECT_GT(back.width(), 0);
     }
 }
 

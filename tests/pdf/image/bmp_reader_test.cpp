@@ -46,7 +46,7 @@ TEST_P(BmpDecode, MatchesImageMagick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, BmpDecode, ::testing::ValuesIn(kFixtures),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // A bitmap file built field by field, for layouts ImageMagick does not write.
 struct BmpLayout {

@@ -143,7 +143,9 @@ TEST(ImageReader, TruncatedAndCorruptedFilesAreHandled) {
                 copy[(seed >> 8) % copy.size()] = static_cast<uint8_t>(seed >> 24);
             }
             ImageResult r = ReadImageXObject(copy, 1, limits);
-            if (r.ok()) EXPECT_LE(uint64_t{r.image().width} * r.image().height, limits.maxPixels);
+            if (r.ok()) {
+                EXPECT_LE(uint64_t{r.image().width} * r.image().height, limits.maxPixels);
+            }
         }
     }
 }

@@ -70,7 +70,7 @@ TEST_P(JpegScan, DescribesAndEmbedsTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, JpegScan, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // A minimal header: SOI, optional segments, SOF0 with the given fields, SOS.
 std::vector<uint8_t> Header(std::vector<uint8_t> segments, uint8_t sof = 0xC0,

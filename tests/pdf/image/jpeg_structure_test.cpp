@@ -61,18 +61,33 @@ TEST(JpegStructure, EndsAtTheEndOfImageMarkerReachedByTheWalk) {
     }
 }
 
-TEST(JpegStructure, FilesEndingBeforeTheEndOfImageMarkerAreRefused) {
+// Viewers show what the scans hold; without the end-of-image marker the image runs to the end.
+TEST(JpegStructure, ScanDataWithoutTheEndOfImageMarkerRunsToTheEnd) {
     const std::pair<const char*, Bytes> cases[] = {
         // The thumbnail's end-of-image marker lies inside APP1, which the walk skips by length.
-        {"thumbnail_whole_main_image_cut", Cat({kSoi, kExif, kFrame, kScanHeader, kEntropy})},
+        {"thumbnail_whole_main_image_unended", Cat({kSoi, kExif, kFrame, kScanHeader, kEntropy})},
         {"inside_entropy_data", Cat({kSoi, kFrame, kScanHeader, {0x12, 0x34}})},
         {"after_a_restart_marker", Cat({kSoi, kFrame, kScanHeader, {0x12, 0xFF, 0xD3}})},
         {"on_a_lone_ff", Cat({kSoi, kFrame, kScanHeader, {0x12, 0xFF}})},
         {"between_scans", Cat({kSoi, kFrame, kScanHeader, kEntropy, kTable})},
+        {"after_a_second_scan_header",
+         Cat({kSoi, kFrame, kScanHeader, kEntropy, kTable, kScanHeader})},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(FindJpegEnd(bytes), bytes.size());
+    }
+}
+
+TEST(JpegStructure, FilesEndingBeforeScanDataOrInsideASegmentAreRefused) {
+    const std::pair<const char*, Bytes> cases[] = {
         {"inside_a_segment", Cat({kSoi, kFrame, {0xFF, 0xC4, 0x00, 0x40, 0x00}})},
         {"inside_a_length", Cat({kSoi, kFrame, {0xFF, 0xC4, 0x00}})},
+        {"after_the_frame", Cat({kSoi, kFrame})},
         {"after_the_scan_header", Cat({kSoi, kFrame, kScanHeader})},
-        {"no_end_marker_only_ff", Cat({kSoi, kFrame, kScanHeader, {0xFF, 0xFF}})},
+        {"scan_header_then_only_ff", Cat({kSoi, kFrame, kScanHeader, {0xFF, 0xFF}})},
+        {"inside_a_segment_after_a_scan",
+         Cat({kSoi, kFrame, kScanHeader, kEntropy, {0xFF, 0xC4, 0x00, 0x40, 0x00}})},
         {"second_start_of_image", Cat({kSoi, kFrame, kSoi, kEoi})},
         {"segment_length_1", Cat({kSoi, {0xFF, 0xE0, 0x00, 0x01}, kEoi})},
     };
@@ -82,9 +97,10 @@ TEST(JpegStructure, FilesEndingBeforeTheEndOfImageMarkerAreRefused) {
     }
 }
 
-// Every cut of real encoder output is refused by the reader; the whole file with bytes appended
-// is accepted and embedded as it stands.
-TEST(JpegStructure, CutsOfEncodedFilesAreRefusedAndAppendedBytesKept) {
+// A cut of real encoder output is refused unless it falls between segments after picture data
+// (a progressive file without its last scans); the file without its end-of-image marker, and the
+// whole file with bytes appended, are embedded as they stand.
+TEST(JpegStructure, CutsOfEncodedFilesAndAMissingEndMarker) {
     for (const char* interlace : {"None", "JPEG"}) {
         SCOPED_TRACE(interlace);
         auto file = test::Magick(std::string("jpeg_walk_") + interlace + ".jpg",
@@ -92,14 +108,28 @@ TEST(JpegStructure, CutsOfEncodedFilesAreRefusedAndAppendedBytesKept) {
         const Bytes bytes = test::ReadBytes(file);
         ASSERT_GT(bytes.size(), 200u);
         EXPECT_EQ(FindJpegEnd(bytes), bytes.size());
-        for (size_t cut = 2; cut < bytes.size(); cut += 1 + cut / 16) {
+        for (size_t cut = 2; cut + 2 < bytes.size(); cut += 1 + cut / 32) {
             ImageResult r =
                 ReadJpegImage(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
-            EXPECT_FALSE(r.ok()) << "cut at " << cut << " of " << bytes.size();
+            auto marker = [&](size_t at) {  // a segment's 0xFF, not entropy-coded data
+                return bytes[at] == 0xFF && bytes[at + 1] != 0x00 &&
+                       (bytes[at + 1] < 0xD0 || bytes[at + 1] > 0xD7);
+            };
+            if (r.ok()) {
+                EXPECT_TRUE(marker(cut) || marker(cut - 1))
+                    << "cut at " << cut << " of " << bytes.size();
+            }
         }
-        ImageResult last = ReadJpegImage(Bytes(bytes.begin(), bytes.end() - 1));
-        ASSERT_FALSE(last.ok());
-        EXPECT_NE(last.error().find("end-of-image"), std::string::npos) << last.error();
+        ImageResult inside = ReadJpegImage(Bytes(bytes.begin(), bytes.end() - 40));
+        ASSERT_FALSE(inside.ok());
+        EXPECT_NE(inside.error().find("Corrupt JPEG data"), std::string::npos) << inside.error();
+
+        for (const size_t cut : {size_t{1}, size_t{2}}) {
+            const Bytes unended(bytes.begin(), bytes.end() - static_cast<long>(cut));
+            ImageResult r = ReadJpegImage(unended);
+            ASSERT_TRUE(r.ok()) << "without the last " << cut << " bytes: " << r.error();
+            EXPECT_EQ(r.image().data, unended);
+        }
 
         const Bytes longer = Cat({bytes, {'t', 'a', 'i', 'l', 0xFF, 0xD9, 0x00}});
         ImageResult r = ReadJpegImage(longer);

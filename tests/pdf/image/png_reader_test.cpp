@@ -98,7 +98,7 @@ TEST_P(PngDecode, MatchesImageMagick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PngDecode, ::testing::ValuesIn(kPngCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // Palette PNGs of 1, 2 and 4 bits, which ImageMagick will not write on request.
 // With tRNS the first two entries are transparent and half transparent, the rest opaque.
@@ -211,7 +211,7 @@ TEST_P(PngPhys, Resolution) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PngPhys, ::testing::ValuesIn(kPhysCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 struct BadPng {
     const char* name;
@@ -243,7 +243,9 @@ TEST(PngReader, BadFilesAreRefusedWithAMessage) {
     for (const BadPng& c : BadPngs()) {
         ImageResult r = TPNGReader().Read(c.file);
         EXPECT_FALSE(r.ok()) << c.name;
-        if (!r.ok()) EXPECT_FALSE(r.error().empty()) << c.name;
+        if (!r.ok()) {
+            EXPECT_FALSE(r.error().empty()) << c.name;
+        }
     }
 }
 

@@ -80,7 +80,7 @@ TEST_P(TiffDecode, MatchesImageMagick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, TiffDecode, ::testing::ValuesIn(kDecoded),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 struct FaxCase {
     const char* name;
@@ -140,7 +140,7 @@ TEST_P(TiffFax, PassedThroughWithParameters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, TiffFax, ::testing::ValuesIn(kFax),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(TiffReader, FillOrderTwoIsReversedToTheSameBytes) {
     auto source = test::Magick("fill_src.tif", kPic + " -monochrome -depth 1 -compress none");
@@ -315,8 +315,8 @@ TEST(TiffReader, StripsMustBeAbleToFillTheirPage) {
     // PackBits runs of 128 zero bytes from 2 bytes: the format's best ratio. Predictor 2 keeps the
     // page from being passed through, so it is decoded.
     auto runs = [](size_t count) {
-        std::vector<uint8_t> out;
-        for (size_t i = 0; i < count; ++i) out.insert(out.end(), {0x81, 0});
+        std::vector<uint8_t> out(2 * count, 0);  // each run: 0x81, then the byte 0
+        for (size_t i = 0; i < count; ++i) out[2 * i] = 0x81;
         return out;
     };
     struct Case {
