@@ -246,7 +246,6 @@ bool TBuildPdfbyImages::PlaceImage(Run& run, int index, QString& reason) {
             return false;
         }
     }
-    writtenOutputs << target;
     return true;
 }
 
