@@ -96,6 +96,11 @@ std::shared_ptr<DataSource> FileDataSource(const std::string& path) {
                                        info.st_mtim);
 }
 
+std::shared_ptr<DataSource> FileDataSource(const std::string& path, std::uint64_t size,
+                                           const struct timespec& modified) {
+    return std::make_shared<FileRange>(path, size, modified);
+}
+
 SpillFile::SpillFile() {
     std::error_code error;
     const std::string folder = std::filesystem::temp_directory_path(error).string();

@@ -42,6 +42,7 @@ ReadFileResult ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
         result.error = "the file could not be read whole";
         return result;
     }
+    result.modified = info.st_mtim;
     result.ok = true;
     return result;
 }

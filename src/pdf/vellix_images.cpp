@@ -36,8 +36,8 @@ TPDFImage* TVellix::AddImageFromFile(const std::string& path, int pageIndex) {
             return nullptr;
         }
         const auto* data = reinterpret_cast<const std::uint8_t*>(file.bytes.data());
-        AddImageResult added =
-            AddImage(*selected_, {data, file.bytes.size()}, pageIndex, FileDataSource(path));
+        AddImageResult added = AddImage(*selected_, {data, file.bytes.size()}, pageIndex,
+                                        FileDataSource(path, file.bytes.size(), file.modified));
         lastImageError_ = added.error;
         if (added.image) selectedImage_ = added.image;
         return added.image;
