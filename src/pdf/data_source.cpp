@@ -118,7 +118,7 @@ SpillFile::~SpillFile() {
     if (fd_ >= 0) close(fd_);
 }
 
-std::shared_ptr<DataSource> SpillFile::Store(const std::string& bytes) {
+std::shared_ptr<DataSource> SpillFile::Store(std::string_view bytes) {
     if (fd_ < 0) return nullptr;
     std::uint64_t done = 0;
     while (done < bytes.size()) {

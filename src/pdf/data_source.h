@@ -44,7 +44,7 @@ class SpillFile {
     SpillFile& operator=(const SpillFile&) = delete;
 
     // Appends the bytes and returns a source for them; nullptr when the file cannot be written.
-    std::shared_ptr<DataSource> Store(const std::string& bytes);
+    std::shared_ptr<DataSource> Store(std::string_view bytes);
 
   private:
     int fd_ = -1;

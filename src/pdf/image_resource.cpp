@@ -223,10 +223,23 @@ AddImageResult AddImage(TPDFDocument& document, std::span<const std::uint8_t> by
         // A JPEG added from a file is embedded from that file at the save, never held here.
         const bool fromFile =
             data.kind == ImageKind::Jpeg && source && source->Length() == bytes.size();
-        std::string samples = fromFile ? std::string() : Bytes(data.data);
-        std::vector<std::uint8_t>().swap(data.data);
-        xobject = MakeImageXObject(document, data, data.height, data.decodeParms,
-                                   std::move(samples), compress, fromFile ? source : nullptr);
+        // Large data that is written as it is goes to the scratch file straight from the
+        // reader's buffer, without a second copy in memory.
+        std::shared_ptr<DataSource> spilled;
+        if (!fromFile && !Flated(data, compress) && data.data.size() > kSpillThreshold) {
+            spilled = document.spill().Store(std::string_view(
+                reinterpret_cast<const char*>(data.data.data()), data.data.size()));
+        }
+        if (spilled) {
+            std::vector<std::uint8_t>().swap(data.data);
+            xobject = MakeImageXObject(document, data, data.height, data.decodeParms, {}, compress,
+                                       spilled);
+        } else {
+            std::string samples = fromFile ? std::string() : Bytes(data.data);
+            std::vector<std::uint8_t>().swap(data.data);
+            xobject = MakeImageXObject(document, data, data.height, data.decodeParms,
+                                       std::move(samples), compress, fromFile ? source : nullptr);
+        }
     }
     if (!xobject) {
         result.error = "the image could not be stored";

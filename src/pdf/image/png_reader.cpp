@@ -196,6 +196,19 @@ void SplitSamples(const Header& h, std::vector<uint8_t> pixels, const Transparen
     img.data = std::move(pixels);
 }
 
+// The total length of the IDAT chunks, counted before they are copied; only a guide.
+size_t IdatBytes(std::span<const uint8_t> file) {
+    uint64_t total = 0;
+    for (size_t at = 8; at + 8 <= file.size();) {
+        const uint32_t length = uint32_t{file[at]} << 24 | uint32_t{file[at + 1]} << 16 |
+                                uint32_t{file[at + 2]} << 8 | file[at + 3];
+        if (uint64_t{length} + 12 > file.size() - at) break;
+        if (std::memcmp(&file[at + 4], "IDAT", 4) == 0) total += length;
+        at += uint64_t{length} + 12;
+    }
+    return static_cast<size_t>(total);
+}
+
 // The tRNS transparency as a colour-key mask ("Mask" array) when it can be one: keys within the
 // sample range of 8 bits or fewer, and for a palette only fully clear or fully opaque entries, the
 // clear ones in one run of indices. An empty mask when no pixel can be clear. False when it cannot
@@ -266,6 +279,7 @@ ImageResult TPNGReader::Read(std::span<const uint8_t> file) const {
         uint8_t physUnit = 0;
         bool havePhys = false;
         bool first = true;
+        idat.reserve(IdatBytes(file));  // one allocation: no doubling of a large buffer
         while (in.remaining() >= 8) {
             uint32_t length = in.u32();
             auto type = in.bytes(4);
