@@ -16,7 +16,9 @@ struct ReadFileResult {
 };
 
 // FIFOs, devices and folders are refused; so are files larger than `maxBytes`.
+// `buffer`, when given, is reused for the bytes (its contents are overwritten).
 ReadFileResult ReadWholeFile(const std::string& path,
-                             std::uint64_t maxBytes = std::uint64_t{4} << 30);
+                             std::uint64_t maxBytes = std::uint64_t{4} << 30,
+                             std::string buffer = {});
 
 }  // namespace pdf

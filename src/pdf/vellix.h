@@ -178,6 +178,9 @@ class TVellix {
     TPDFDocument* selected_ = nullptr;
     TPDFImage* selectedImage_ = nullptr;
     std::string lastImageError_;
+    // The last image file's buffer, reused by the next so that reading a folder of photos does
+    // not allocate and clear a fresh buffer for each one.
+    std::string readBuffer_;
     int lastError_ = kNoError;
     int lastLoadResult_ = 0;  // loading results and security
     std::string temporaryFolder_;
