@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "convert/final_form.h"
 #include "imaging/file_names.h"
 #include "imaging/format_detection.h"
 #include "imaging/image_error.h"
@@ -117,6 +118,12 @@ TPreparedImage TApplyImage::PrepareImage(const QString& path, const TImagetoPdfS
         if (!o.SmallOutput || !AboveLimit(info.Params.DpiX, maxDpi)) {
             return PassThrough(path, loadedType);
         }
+    }
+
+    // Already what the profile would make of it: the file itself, decided from its header.
+    if ((loadedType == kTypeTiff || loadedType == kTypeJpeg) &&
+        AlreadyInFinalForm(loadedType, ProbeImage(bytes, LoadOptions{ext, 0}), o, settings)) {
+        return PassThrough(path, loadedType);
     }
 
     // A JPEG whose only change is its quality is re-encoded directly by libjpeg.

@@ -96,6 +96,11 @@ std::shared_ptr<DataSource> FileDataSource(const std::string& path) {
                                        info.st_mtim);
 }
 
+std::shared_ptr<DataSource> FileDataSource(const std::string& path, std::uint64_t size,
+                                           const struct timespec& modified) {
+    return std::make_shared<FileRange>(path, size, modified);
+}
+
 SpillFile::SpillFile() {
     std::error_code error;
     const std::string folder = std::filesystem::temp_directory_path(error).string();
@@ -113,7 +118,7 @@ SpillFile::~SpillFile() {
     if (fd_ >= 0) close(fd_);
 }
 
-std::shared_ptr<DataSource> SpillFile::Store(const std::string& bytes) {
+std::shared_ptr<DataSource> SpillFile::Store(std::string_view bytes) {
     if (fd_ < 0) return nullptr;
     std::uint64_t done = 0;
     while (done < bytes.size()) {

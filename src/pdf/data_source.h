@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <ctime>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +30,10 @@ class DataSource {
 
 // A whole file that must still be the file it was when added (same size and modification time).
 std::shared_ptr<DataSource> FileDataSource(const std::string& path);
+// The same for a file already read: its size and modification time as they were at that read,
+// so a change made since then is noticed at the save.
+std::shared_ptr<DataSource> FileDataSource(const std::string& path, std::uint64_t size,
+                                           const struct timespec& modified);
 
 // An anonymous, private scratch file that large stream data is moved into.
 class SpillFile {
@@ -38,7 +44,7 @@ class SpillFile {
     SpillFile& operator=(const SpillFile&) = delete;
 
     // Appends the bytes and returns a source for them; nullptr when the file cannot be written.
-    std::shared_ptr<DataSource> Store(const std::string& bytes);
+    std::shared_ptr<DataSource> Store(std::string_view bytes);
 
   private:
     int fd_ = -1;

@@ -1,5 +1,6 @@
 #include "pdf/image_resource.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -7,9 +8,11 @@
 #include "pdf/document.h"
 #include "pdf/filters.h"
 #include "pdf/image/image_reader.h"
+#include "pdf/image_deflate.h"
 #include "pdf/number_format.h"
 #include "pdf/page_tree.h"
 #include "pdf/painter.h"
+#include "pdf/png_predictor.h"
 
 namespace pdf {
 namespace {
@@ -87,6 +90,26 @@ void SetDecodeParms(TPDFStructure& s, TPDFDictionary& d, const std::vector<Decod
     }
 }
 
+// Samples with PNG row filters, for Flate with Predictor 15; adds the matching DecodeParms.
+std::string PredictRows(const ImageXObjectData& image, std::uint32_t height,
+                        const std::string& data, std::vector<DecodeParam>& parms) {
+    const int colors = image.colorSpace == ImageColorSpace::DeviceRGB    ? 3
+                       : image.colorSpace == ImageColorSpace::DeviceCMYK ? 4
+                                                                         : 1;
+    const std::uint64_t bits = std::uint64_t{image.width} * static_cast<std::uint64_t>(colors) *
+                               static_cast<std::uint64_t>(image.bitsPerComponent);
+    const std::uint64_t rowBytes = (bits + 7) / 8;
+    if (rowBytes * height != data.size()) return {};
+    parms = {{"Predictor", "15"},
+             {"Colors", std::to_string(colors)},
+             {"BitsPerComponent", std::to_string(image.bitsPerComponent)},
+             {"Columns", std::to_string(image.width)}};
+    const auto pixelBytes =
+        static_cast<std::uint32_t>(std::max(1, colors * image.bitsPerComponent / 8));
+    return FilterPngRows(reinterpret_cast<const std::uint8_t*>(data.data()), height, rowBytes,
+                         pixelBytes);
+}
+
 // The image XObject of one picture (or strip) in the key order of its kind. With `external`,
 // the stream's bytes are read from it at the save instead of `data`.
 TPDFStream* MakeImageXObject(TPDFDocument& document, const ImageXObjectData& image,
@@ -98,6 +121,13 @@ TPDFStream* MakeImageXObject(TPDFDocument& document, const ImageXObjectData& ima
     TPDFDictionary& d = stream->dictionary();
     d.RemoveKey("Length");
     const bool flate = Flated(image, compress);
+    std::vector<DecodeParam> predictorParms;
+    const bool predict = flate && image.predictRows && image.filter.empty() && !external;
+    if (predict) {
+        std::string filtered = PredictRows(image, height, data, predictorParms);
+        if (predictorParms.empty()) return nullptr;
+        data = std::move(filtered);
+    }
     const bool packBits = image.filter == "RunLengthDecode";
     if (packBits) SetFilter(s, d, image.filter, flate);
     d.SetValue("Type", s.NewName("XObject"));
@@ -114,13 +144,19 @@ TPDFStream* MakeImageXObject(TPDFDocument& document, const ImageXObjectData& ima
     if (image.kind == ImageKind::Jpeg) decode();
     d.SetValue("BitsPerComponent", s.NewNumber(image.bitsPerComponent));
     if (!packBits) SetFilter(s, d, image.filter, flate);
-    SetDecodeParms(s, d, decodeParms, flate, !image.filter.empty());
+    SetDecodeParms(s, d, predict ? predictorParms : decodeParms, flate, !image.filter.empty());
     if (image.kind != ImageKind::Jpeg) decode();
+    if (!image.colorKeyMask.empty()) {
+        TPDFArray* mask = s.NewArray();
+        for (int value : image.colorKeyMask) mask->Append(s.NewNumber(value));
+        d.SetValue("Mask", mask);
+    }
     if (external) {
         stream->SetExternalData(std::move(external));
     } else {
         if (flate) {
-            std::optional<std::string> packed = FlateEncode(data);
+            std::optional<std::string> packed =
+                image.predictRows ? DeflateImageData(data) : FlateEncode(data);
             if (!packed) return nullptr;
             data = std::move(*packed);
         }
@@ -187,10 +223,23 @@ AddImageResult AddImage(TPDFDocument& document, std::span<const std::uint8_t> by
         // A JPEG added from a file is embedded from that file at the save, never held here.
         const bool fromFile =
             data.kind == ImageKind::Jpeg && source && source->Length() == bytes.size();
-        std::string samples = fromFile ? std::string() : Bytes(data.data);
-        std::vector<std::uint8_t>().swap(data.data);
-        xobject = MakeImageXObject(document, data, data.height, data.decodeParms,
-                                   std::move(samples), compress, fromFile ? source : nullptr);
+        // Large data that is written as it is goes to the scratch file straight from the
+        // reader's buffer, without a second copy in memory.
+        std::shared_ptr<DataSource> spilled;
+        if (!fromFile && !Flated(data, compress) && data.data.size() > kSpillThreshold) {
+            spilled = document.spill().Store(std::string_view(
+                reinterpret_cast<const char*>(data.data.data()), data.data.size()));
+        }
+        if (spilled) {
+            std::vector<std::uint8_t>().swap(data.data);
+            xobject = MakeImageXObject(document, data, data.height, data.decodeParms, {}, compress,
+                                       spilled);
+        } else {
+            std::string samples = fromFile ? std::string() : Bytes(data.data);
+            std::vector<std::uint8_t>().swap(data.data);
+            xobject = MakeImageXObject(document, data, data.height, data.decodeParms,
+                                       std::move(samples), compress, fromFile ? source : nullptr);
+        }
     }
     if (!xobject) {
         result.error = "the image could not be stored";
@@ -204,6 +253,7 @@ AddImageResult AddImage(TPDFDocument& document, std::span<const std::uint8_t> by
         mask.bitsPerComponent = 8;
         mask.colorSpace = ImageColorSpace::DeviceGray;
         mask.flate = FlatePolicy::Always;
+        mask.predictRows = data.predictRows;
         TPDFStream* smask =
             MakeImageXObject(document, mask, data.height, {}, Bytes(data.softMask), true);
         if (!smask) {

@@ -6,11 +6,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace pdf {
 
-ReadFileResult ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
+ReadFileResult ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::string buffer) {
     ReadFileResult result;
+    result.bytes = std::move(buffer);
     // O_NONBLOCK so opening a FIFO never waits for a writer; regular files ignore it.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -28,7 +30,7 @@ ReadFileResult ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
         result.error = "the file is too large";
         return result;
     }
-    result.bytes.resize(static_cast<std::size_t>(info.st_size));
+    result.bytes.resize(static_cast<std::size_t>(info.st_size));  // clears only what is new
     std::size_t done = 0;
     while (done < result.bytes.size()) {
         const ssize_t got = read(fd, result.bytes.data() + done, result.bytes.size() - done);
@@ -42,6 +44,7 @@ ReadFileResult ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
         result.error = "the file could not be read whole";
         return result;
     }
+    result.modified = info.st_mtim;
     result.ok = true;
     return result;
 }

@@ -243,6 +243,9 @@ class TVellix {
     int lastDropped_ = 0;
     std::string lastImageError_;
     std::string lastSaveError_;
+    // The last image file's buffer, reused by the next so that reading a folder of photos does
+    // not allocate and clear a fresh buffer for each one.
+    std::string readBuffer_;
     int lastError_ = kNoError;
     int lastLoadResult_ = 0;  // loading results and security
     LoadNotes lastLoadNotes_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <istream>
 #include <iterator>
+#include <utility>
 
 #include "pdf/facade_guard.h"
 #include "pdf/number_format.h"
@@ -12,6 +13,13 @@
 #include "pdf/vellix.h"
 
 namespace pdf {
+namespace {
+
+// A buffer up to this size stays for the next image file; larger ones are given back.
+constexpr std::size_t kKeptReadBuffer = 16u << 20;
+
+}  // namespace
+
 bool TVellix::OwnsImage(const TPDFImage* image) const {
     if (!image) return false;
     return std::any_of(selected_->images.begin(), selected_->images.end(),
@@ -30,14 +38,15 @@ TPDFImage* TVellix::AddImageFromBytes(std::string_view bytes, int pageIndex) {
 
 TPDFImage* TVellix::AddImageFromFile(const std::string& path, int pageIndex) {
     return Safely<TPDFImage*>(nullptr, [&]() -> TPDFImage* {
-        ReadFileResult file = ReadWholeFile(path);
+        ReadFileResult file = ReadWholeFile(path, std::uint64_t{4} << 30, std::move(readBuffer_));
         if (!file.ok) {
             lastImageError_ = file.error;
             return nullptr;
         }
         const auto* data = reinterpret_cast<const std::uint8_t*>(file.bytes.data());
-        AddImageResult added =
-            AddImage(*selected_, {data, file.bytes.size()}, pageIndex, FileDataSource(path));
+        AddImageResult added = AddImage(*selected_, {data, file.bytes.size()}, pageIndex,
+                                        FileDataSource(path, file.bytes.size(), file.modified));
+        if (file.bytes.capacity() <= kKeptReadBuffer) readBuffer_ = std::move(file.bytes);
         lastImageError_ = added.error;
         if (added.image) selectedImage_ = added.image;
         return added.image;

@@ -265,6 +265,24 @@ const std::vector<Fixture>& Fixtures() {
          "-define png:bit-depth=8 {out}",
          Match::OnWhite,
          {"png depth 8 type 2", "trns 1"}},
+        {"png_gray_trns",
+         "a.png",
+         "convert {pic} {mask} -background black -alpha background -colorspace Gray "
+         "-define png:color-type=0 -define png:bit-depth=8 {out}",
+         Match::OnWhite,
+         {"png depth 8 type 0", "trns 1"}},
+        {"png_gray16_trns",
+         "a.png",
+         "convert {pic} -colorspace Gray -depth 16 {mask} -background black -alpha background "
+         "-define png:color-type=0 -define png:bit-depth=16 {out}",
+         Match::OnWhite,
+         {"png depth 16 type 0", "trns 1"}},
+        {"png_rgb16_trns",
+         "a.png",
+         "convert {pic} -depth 16 {mask} -background red -alpha background "
+         "-define png:color-type=2 -define png:bit-depth=16 {out}",
+         Match::OnWhite,
+         {"png depth 16 type 2", "trns 1"}},
         // PNG, interlaced (Adam7), sub-byte, palette, 16-bit and alpha rows.
         {"png_rgb8_interlaced",
          "a.png",
@@ -750,6 +768,14 @@ TEST_P(ImageRender, RendersLikeTheSource) {
         return;
     }
     const test::Difference d = test::Compare(rendered, source);
+    if (facts.rfind("png", 0) == 0 && f.match != Match::Blended) {
+        // PNG rows may reach the PDF as the file stores them; a second renderer checks them.
+        ASSERT_TRUE(test::HaveTool("mutool")) << "MuPDF's mutool renders the pages";
+        const test::Raster drawn = test::RenderFirstPageMupdf(pdf, folder, log);
+        ASSERT_FALSE(drawn.empty()) << "mutool failed: " << log;
+        const test::Difference m = test::Compare(drawn, source);
+        EXPECT_EQ(m.differingSamples, 0) << "MuPDF: " << m.Describe();
+    }
     switch (f.match) {
         case Match::Exact:
         case Match::OnWhite:

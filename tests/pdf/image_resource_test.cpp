@@ -84,6 +84,45 @@ TEST_F(ImageResources, PngWithAlphaGetsAnSMask) {
     test::ExpectQpdfClean(folder + "/out.pdf");
 }
 
+// PNG rows reach the PDF with the PNG row filters and a Predictor 15 that names them: as the
+// file stores them without alpha, or filtered afresh (colour and soft mask) with alpha.
+TEST_F(ImageResources, PngRowsKeepTheirPredictor) {
+    const std::string plain = MakeImage(folder, "plain.png",
+                                        "-size 20x10 gradient:red-blue -depth 8 "
+                                        "-define png:color-type=2");
+    const std::string alpha = MakeImage(folder, "alpha.png",
+                                        "-size 20x10 gradient:red-none -depth 8 "
+                                        "-define png:color-type=6");
+    TVellix engine;
+    TPDFImage* stored = engine.AddImageFromFile(plain);
+    ASSERT_NE(stored, nullptr) << engine.lastImageError();
+    TPDFImage* decoded = engine.AddImageFromFile(alpha);
+    ASSERT_NE(decoded, nullptr) << engine.lastImageError();
+    engine.DrawImage(0, 792, 200, 100);
+    ASSERT_EQ(engine.SaveToFile(folder + "/out.pdf"), 1);
+    test::ExpectQpdfClean(folder + "/out.pdf");
+    const std::string pdf = test::ReadFile(folder + "/out.pdf");
+    const std::string parms =
+        "/DecodeParms <<\n/Predictor 15\n/Colors 3\n"
+        "/BitsPerComponent 8\n/Columns 20\n>>";
+    EXPECT_NE(ObjectText(pdf, stored->xobject->number).find(parms), std::string::npos)
+        << ObjectText(pdf, stored->xobject->number);
+    const std::string image = ObjectText(pdf, decoded->xobject->number);
+    EXPECT_NE(image.find(parms), std::string::npos) << image;
+    const std::size_t smaskAt = image.find("/SMask ");
+    ASSERT_NE(smaskAt, std::string::npos);
+    const int smask = std::stoi(image.substr(smaskAt + 7));
+    EXPECT_NE(ObjectText(pdf, smask).find("/Predictor 15\n/Colors 1\n"), std::string::npos)
+        << ObjectText(pdf, smask);
+    // The file's own compressed rows are the stream's data, byte for byte.
+    const std::string file = test::ReadFile(plain);
+    const std::size_t idat = file.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    const auto length = static_cast<std::size_t>(static_cast<unsigned char>(file[idat - 2])) << 8 |
+                        static_cast<unsigned char>(file[idat - 1]);
+    EXPECT_NE(pdf.find(file.substr(idat + 4, length)), std::string::npos);
+}
+
 TEST_F(ImageResources, BadFilesAreRefusedAndChangeNothing) {
     test::WriteFile(folder + "/junk.png", "\x89PNG\r\n\x1a\nnot really");
     test::WriteFile(folder + "/text.jpg", "hello");

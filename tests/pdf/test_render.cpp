@@ -196,6 +196,17 @@ Raster RenderFirstPage(const std::string& pdfPath, const std::string& folder, st
     return Shrink(ParsePpm(ReadFile(root + ".ppm")), kFactor, false, mixedBlocks);
 }
 
+Raster RenderFirstPageMupdf(const std::string& pdfPath, const std::string& folder,
+                            std::string& log) {
+    const std::string out = folder + "/mupdf.ppm";
+    std::filesystem::remove(out);
+    const ToolResult run =
+        RunTool("mutool draw -q -r 72 -c rgb -o " + Quoted(out) + " " + Quoted(pdfPath) + " 1");
+    log = run.output;
+    if (run.status != 0) return {};
+    return ParsePpm(ReadFile(out));
+}
+
 Raster RenderFirstPageCmyk(const std::string& pdfPath, const std::string& folder,
                            std::string& log) {
     const std::string root = folder + "/rendered-cmyk";

@@ -28,6 +28,11 @@ Raster ParsePpm(const std::string& bytes);
 Raster RenderFirstPage(const std::string& pdfPath, const std::string& folder, std::string& log,
                        long& mixedBlocks);
 
+// The first page as MuPDF draws it at 72 dpi, one pixel a point (no smoothing at 1:1); an empty
+// raster on failure, with the renderer's messages in `log`.
+Raster RenderFirstPageMupdf(const std::string& pdfPath, const std::string& folder,
+                            std::string& log);
+
 // The first page rendered to CMYK, one pixel a point. The renderer writes CMYK only as JPEG, so
 // the page is rendered at 576 dpi and every 8 x 8 block averaged: close, not exact.
 Raster RenderFirstPageCmyk(const std::string& pdfPath, const std::string& folder, std::string& log);

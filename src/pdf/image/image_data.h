@@ -60,16 +60,19 @@ struct ImageStrip {
 //                 /RunLengthDecode])
 //   /DecodeParms  <<decodeParms in order>> when decodeParms is not empty (belongs to filter)
 //   /Decode       [decode...] when decode is not empty
+//   /Mask         [colorKeyMask...] when colorKeyMask is not empty (a colour-key mask)
 //   /SMask        a separate image XObject made from softMask when it is not empty:
 //                 /Type /XObject /Subtype /Image /Width /Height (same as the image)
 //                 /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode
-//   stream data   data, Flate-compressed when flate says so
+//   stream data   data, Flate-compressed when flate says so; with predictRows (filter empty)
+//                 the rows get PNG filters first and DecodeParms <</Predictor 15 /Colors
+//                 /BitsPerComponent /Columns>> says so; the SMask is written the same way
 //
 // Key order of the written dictionary by kind:
 //   Jpeg:   Type Subtype Width Height ColorSpace [Decode] BitsPerComponent Filter
 //   Bitmap and decoded TIFF pages: Type Subtype Width Height ColorSpace BitsPerComponent
 //           [Filter] [Decode]
-//   Png:    Type Subtype Width Height ColorSpace BitsPerComponent Filter
+//   Png:    Type Subtype Width Height ColorSpace BitsPerComponent Filter [DecodeParms] [Mask]
 //   Tiff CCITT: Type Subtype Width Height ColorSpace BitsPerComponent Filter DecodeParms
 //   Tiff PackBits: Filter Type Subtype Width Height ColorSpace BitsPerComponent [Decode]
 //   the SMask entry, when present, comes last.
@@ -90,6 +93,8 @@ struct ImageXObjectData {
     FlatePolicy flate = FlatePolicy::WhenCompressing;
     std::vector<DecodeParam> decodeParms;
     std::vector<int> decode;           // e.g. {1, 0}; empty: no Decode entry
+    std::vector<int> colorKeyMask;     // "Mask" array, min and max per component; empty: none
+    bool predictRows = false;          // PNG row filters before Flate (see above)
     std::vector<uint8_t> data;         // rows top to bottom, each row starting on a byte
     std::vector<ImageStrip> strips;    // see above
     std::vector<uint8_t> softMask;     // width * height bytes of 8-bit alpha; empty: none

@@ -4,10 +4,12 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "pdf/image/byte_reader.h"
 #include "pdf/image/image_error.h"
+#include "pdf/image/png_data_check.h"
 #include "pdf/image/zlib_inflate.h"
 #include "pdf/png_rows.h"
 
@@ -194,6 +196,72 @@ void SplitSamples(const Header& h, std::vector<uint8_t> pixels, const Transparen
     img.data = std::move(pixels);
 }
 
+// The total length of the IDAT chunks, counted before they are copied; only a guide.
+size_t IdatBytes(std::span<const uint8_t> file) {
+    uint64_t total = 0;
+    for (size_t at = 8; at + 8 <= file.size();) {
+        const uint32_t length = uint32_t{file[at]} << 24 | uint32_t{file[at + 1]} << 16 |
+                                uint32_t{file[at + 2]} << 8 | file[at + 3];
+        if (uint64_t{length} + 12 > file.size() - at) break;
+        if (std::memcmp(&file[at + 4], "IDAT", 4) == 0) total += length;
+        at += uint64_t{length} + 12;
+    }
+    return static_cast<size_t>(total);
+}
+
+// The tRNS transparency as a colour-key mask ("Mask" array) when it can be one: keys within the
+// sample range of 8 bits or fewer, and for a palette only fully clear or fully opaque entries, the
+// clear ones in one run of indices. An empty mask when no pixel can be clear. False when it cannot
+// be a key.
+bool ColourKey(const Header& h, const Transparency& trns, std::vector<int>& mask) {
+    mask.clear();
+    if (!trns.present) return true;
+    if (h.colorType == 3) {
+        int first = -1, last = -1;
+        for (size_t i = 0; i < trns.paletteAlpha.size(); ++i) {
+            const uint8_t a = trns.paletteAlpha[i];
+            if (a == 255) continue;
+            if (a != 0 || (last >= 0 && static_cast<size_t>(last) + 1 != i)) return false;
+            if (first < 0) first = static_cast<int>(i);
+            last = static_cast<int>(i);
+        }
+        if (first >= 0) mask = {first, last};
+        return true;
+    }
+    // Viewers disagree on 16-bit keys (some compare only the high byte): a soft mask then.
+    if (h.depth == 16) return false;
+    const uint32_t top = (1u << h.depth) - 1;
+    const int keys = h.colorType == 2 ? 3 : 1;
+    for (int i = 0; i < keys; ++i) {
+        if (trns.key[static_cast<size_t>(i)] > top) {  // no pixel can match
+            mask.clear();
+            return true;
+        }
+        mask.push_back(trns.key[static_cast<size_t>(i)]);
+        mask.push_back(trns.key[static_cast<size_t>(i)]);
+    }
+    return true;
+}
+
+// A PDF reader undoes PNG row filters itself (predictor 15), so rows without alpha samples to
+// split off and without interlacing are embedded as the file holds them, after a check.
+bool EmbedAsStored(const Header& h, std::vector<uint8_t>& idat, const Transparency& trns,
+                   ImageXObjectData& img) {
+    if (h.interlaced || h.colorType == 4 || h.colorType == 6) return false;
+    std::vector<int> mask;
+    if (!ColourKey(h, trns, mask)) return false;
+    CheckPngRowData(idat, h.height, h.rowBytes(h.width));
+    img.data = std::move(idat);
+    img.filter = "FlateDecode";
+    img.flate = FlatePolicy::Never;
+    img.decodeParms = {{"Predictor", "15"},
+                       {"Colors", std::to_string(h.channels())},
+                       {"BitsPerComponent", std::to_string(h.depth)},
+                       {"Columns", std::to_string(h.width)}};
+    img.colorKeyMask = std::move(mask);
+    return true;
+}
+
 }  // namespace
 
 ImageResult TPNGReader::Read(std::span<const uint8_t> file) const {
@@ -211,6 +279,7 @@ ImageResult TPNGReader::Read(std::span<const uint8_t> file) const {
         uint8_t physUnit = 0;
         bool havePhys = false;
         bool first = true;
+        idat.reserve(IdatBytes(file));  // one allocation: no doubling of a large buffer
         while (in.remaining() >= 8) {
             uint32_t length = in.u32();
             auto type = in.bytes(4);
@@ -295,7 +364,10 @@ ImageResult TPNGReader::Read(std::span<const uint8_t> file) const {
                 img.colorSpace = ImageColorSpace::DeviceRGB;
                 break;
         }
-        SplitSamples(h, DecodePixels(h, idat), trns, img);
+        if (!EmbedAsStored(h, idat, trns, img)) {
+            SplitSamples(h, DecodePixels(h, idat), trns, img);
+            img.predictRows = true;
+        }
 
         img.resolutionUnits = 2;
         img.horizontalResolution = img.verticalResolution = 96;

@@ -103,6 +103,60 @@ TEST(PrepareImage, MonochromeProfileGivesOneBitGroup4Tiff) {
     }
 }
 
+// Files already in the form the profile would give them are handed over as they are, decided
+// from their header: Group 4 bilevel pages and JPEGs at or below the profile's quality.
+struct FinalFormCase {
+    const char* label;
+    const char* file;  // a fixture below
+    bool small, convertBW, negative;
+    int threshold;
+    int jpegQuality;  // the profile's
+    bool expectChanged;
+};
+
+TEST(PrepareImage, FilesAlreadyInTheProfilesFormPassThrough) {
+    FixtureDir dir;
+    const QStringList page = {
+        "-size",  "200x120",      "xc:white", "-fill", "black", "-draw", "rectangle 20,20 120,60",
+        "-units", "PixelsPerInch"};
+    dir.Convert("g4_72.tif",
+                page + QStringList{"-density", "72", "-monochrome", "-compress", "Group4"});
+    dir.Convert("g4_300.tif",
+                page + QStringList{"-density", "300", "-monochrome", "-compress", "Group4"});
+    dir.Convert("lzw.tif", page + QStringList{"-density", "72", "-monochrome", "-compress", "LZW"});
+    dir.Convert("q70.jpg", {"-size", "40x30", "plasma:", "-quality", "70", "-units",
+                            "PixelsPerInch", "-density", "72"});
+    const FinalFormCase cases[] = {
+        {"Group 4, default profile", "g4_72.tif", false, false, false, 0, 85, false},
+        {"Group 4, monochrome, automatic threshold", "g4_72.tif", true, true, false, -1, 85, false},
+        {"Group 4, monochrome, threshold 128", "g4_72.tif", true, true, false, 128, 85, false},
+        {"Group 4, monochrome, threshold 255 blackens", "g4_72.tif", true, true, false, 255, 85,
+         true},
+        {"Group 4 above the resolution limit", "g4_300.tif", true, false, false, 0, 85, true},
+        {"Group 4 with an edit", "g4_72.tif", false, false, true, 0, 85, true},
+        {"LZW bilevel", "lzw.tif", false, false, false, 0, 85, true},
+        {"JPEG below the quality", "q70.jpg", false, false, false, 0, 85, false},
+        {"JPEG at the quality", "q70.jpg", true, false, false, 0, 70, false},
+        {"JPEG above the quality", "q70.jpg", true, false, false, 0, 60, true},
+        {"JPEG in the monochrome profile", "q70.jpg", true, true, false, 128, 85, true},
+    };
+    for (const FinalFormCase& c : cases) {
+        const QString path = dir.path(QString::fromLatin1(c.file));
+        TImagetoPdfSettings settings;
+        settings.hNormalJpegQ = settings.hJpegQ = c.jpegQuality;
+        TPrepareOptions o;
+        o.SmallOutput = c.small;
+        o.ConvertBW = c.convertBW;
+        o.Negative = c.negative;
+        o.Threshold = c.threshold;
+        const TPreparedImage prepared = TApplyImage::PrepareImage(path, settings, o);
+        EXPECT_EQ(prepared.Changed, c.expectChanged) << c.label;
+        if (!c.expectChanged) {
+            EXPECT_EQ(ReadStream(prepared), imaging::test::ReadAll(path)) << c.label;
+        }
+    }
+}
+
 struct DpiCase {
     int width, height;
     int dpi;

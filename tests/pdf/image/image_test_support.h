@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "pdf/filters.h"
 #include "pdf/image/image_data.h"
+#include "pdf/png_rows.h"
 
 namespace pdf::test {
 
@@ -100,6 +103,28 @@ inline std::vector<uint8_t> MagickAlpha(const std::filesystem::path& file) {
     return out;
 }
 
+// The image's rows without any PNG predictor: `data` itself, or for rows kept as a PNG stores
+// them (Flate with Predictor 15) the inflated, unfiltered rows.
+inline std::vector<uint8_t> StoredSamples(const ImageXObjectData& img) {
+    if (img.filter != "FlateDecode") return img.data;
+    const int comps = img.colorSpace == ImageColorSpace::DeviceRGB ? 3 : 1;
+    const size_t rowBytes = (size_t{img.width} * comps * img.bitsPerComponent + 7) / 8;
+    const size_t stride = rowBytes + 1;
+    auto inflated = FlateDecode(
+        std::string_view(reinterpret_cast<const char*>(img.data.data()), img.data.size()),
+        stride * img.height);
+    EXPECT_TRUE(inflated.has_value());
+    if (!inflated || inflated->size() < stride * img.height) return {};
+    auto* rows = reinterpret_cast<uint8_t*>(inflated->data());
+    const auto pixelBytes = static_cast<uint32_t>(std::max(1, comps * img.bitsPerComponent / 8));
+    EXPECT_TRUE(UnfilterPngRows(rows, img.height, rowBytes, pixelBytes, true));
+    std::vector<uint8_t> out;
+    for (size_t y = 0; y < img.height; ++y) {
+        out.insert(out.end(), rows + y * stride + 1, rows + (y + 1) * stride);
+    }
+    return out;
+}
+
 // Our samples as RGB (gray, RGB and indexed images, any depth, Decode applied): 8 bits a
 // sample, or 16 bits most significant byte first for 16-bit images.
 inline std::vector<uint8_t> AsRgb(const ImageXObjectData& img) {
@@ -110,8 +135,10 @@ inline std::vector<uint8_t> AsRgb(const ImageXObjectData& img) {
     std::vector<uint8_t> out;
     out.reserve(size_t{img.width} * img.height * 3);
     const uint32_t max = (1u << bpc) - 1;
+    const std::vector<uint8_t> samples = StoredSamples(img);
+    if (samples.size() < rowBytes * img.height) return {};
     for (size_t y = 0; y < img.height; ++y) {
-        const uint8_t* row = img.data.data() + y * rowBytes;
+        const uint8_t* row = samples.data() + y * rowBytes;
         for (size_t x = 0; x < img.width; ++x) {
             uint32_t px[3];
             for (int c = 0; c < comps; ++c) {

@@ -67,8 +67,21 @@ TEST_P(PngDecode, MatchesImageMagick) {
     const ImageXObjectData& img = r.image();
     EXPECT_EQ(img.kind, ImageKind::Png);
     EXPECT_EQ(img.bitsPerComponent, c.depth);
-    EXPECT_EQ(img.flate, FlatePolicy::Always);
-    EXPECT_EQ(img.filter, "");
+    // Rows a PDF reader can unfilter itself stay as the file stores them.
+    const bool asStored = !c.alpha && c.name[0] != 'i';
+    if (asStored) {
+        EXPECT_EQ(img.flate, FlatePolicy::Never);
+        EXPECT_EQ(img.filter, "FlateDecode");
+        EXPECT_EQ(img.decodeParms,
+                  (std::vector<DecodeParam>{{"Predictor", "15"},
+                                            {"Colors", c.colorType == 2 ? "3" : "1"},
+                                            {"BitsPerComponent", std::to_string(c.depth)},
+                                            {"Columns", std::to_string(img.width)}}));
+    } else {
+        EXPECT_EQ(img.flate, FlatePolicy::Always);
+        EXPECT_EQ(img.filter, "");
+        EXPECT_TRUE(img.predictRows);
+    }
     const ImageColorSpace expected = c.colorType == 3 ? ImageColorSpace::Indexed
                                      : c.colorType == 2 || c.colorType == 6
                                          ? ImageColorSpace::DeviceRGB
@@ -165,8 +178,9 @@ TEST(PngReader, GreyKeyTransparencyBecomesMask) {
     auto png = SmallGreyPng({0, 0, 7, 0, 7, 0}, {{"tRNS", key}});
     ImageResult r = TPNGReader().Read(png);
     ASSERT_TRUE(r.ok()) << r.error();
-    EXPECT_EQ(r.image().softMask, (std::vector<uint8_t>{0, 255, 255, 0}));
-    EXPECT_EQ(r.image().data, (std::vector<uint8_t>{0, 7, 7, 0}));
+    EXPECT_TRUE(r.image().softMask.empty());
+    EXPECT_EQ(r.image().colorKeyMask, (std::vector<int>{0, 0}));
+    EXPECT_EQ(test::StoredSamples(r.image()), (std::vector<uint8_t>{0, 7, 7, 0}));
 }
 
 TEST(PngReader, FiltersAreUndone) {
@@ -174,7 +188,78 @@ TEST(PngReader, FiltersAreUndone) {
     auto png = SmallGreyPng({1, 10, 5, 2, 1, 2});
     ImageResult r = TPNGReader().Read(png);
     ASSERT_TRUE(r.ok()) << r.error();
-    EXPECT_EQ(r.image().data, (std::vector<uint8_t>{10, 15, 11, 17}));
+    EXPECT_EQ(test::StoredSamples(r.image()), (std::vector<uint8_t>{10, 15, 11, 17}));
+}
+
+// How tRNS reaches the PDF: a colour key where one can say it, otherwise decoded rows with a soft
+// mask. The image is 2 x 2 grey or palette, 8 bits.
+struct TrnsCase {
+    const char* name;
+    int colorType;
+    std::vector<uint8_t> trns;
+    bool asStored;
+    std::vector<int> colorKeyMask;
+};
+
+const TrnsCase kTrnsCases[] = {
+    {"palette_one_clear_run", 3, {255, 0, 0, 255}, true, {1, 2}},
+    {"palette_all_opaque", 3, {255, 255}, true, {}},
+    {"palette_clear_entries_apart", 3, {0, 255, 0}, false, {}},
+    {"palette_half_clear", 3, {0, 128}, false, {}},
+    {"grey_key", 0, {0, 7}, true, {7, 7}},
+    {"grey_key_beyond_the_depth", 0, {1, 44}, true, {}},
+    {"grey16_key", 0, {0, 1}, false, {}},
+};
+
+class PngTransparency : public ::testing::TestWithParam<TrnsCase> {};
+
+TEST_P(PngTransparency, BecomesAColourKeyWhereOneCan) {
+    const TrnsCase& c = GetParam();
+    std::vector<uint8_t> plte;
+    for (uint8_t i = 0; i < 8; ++i) plte.insert(plte.end(), {i, uint8_t(i * 2), uint8_t(i * 3)});
+    const bool wide = std::string(c.name).find("16") != std::string::npos;
+    std::vector<PngChunk> chunks = {
+        {"IHDR", Ihdr(wide ? 1 : 2, 2, wide ? 16 : 8, static_cast<uint8_t>(c.colorType))}};
+    if (c.colorType == 3) chunks.push_back({"PLTE", plte});
+    chunks.push_back({"tRNS", c.trns});
+    chunks.push_back({"IDAT", Zlib({0, 0, 1, 0, 2, 7})});
+    chunks.push_back({"IEND", {}});
+    ImageResult r = TPNGReader().Read(MakePng(chunks));
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.image().filter == "FlateDecode", c.asStored);
+    EXPECT_EQ(r.image().colorKeyMask, c.colorKeyMask);
+    EXPECT_EQ(test::StoredSamples(r.image()), (std::vector<uint8_t>{0, 1, 2, 7}));
+    if (!c.asStored) {
+        EXPECT_TRUE(r.image().predictRows);
+        EXPECT_FALSE(r.image().softMask.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PngTransparency, ::testing::ValuesIn(kTrnsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Rows kept as stored are still checked, so a broken file is refused here and not in a viewer.
+struct BrokenRowsCase {
+    const char* name;
+    std::vector<uint8_t> idat;
+    const char* error;
+};
+
+TEST(PngReader, RowsKeptAsStoredAreCheckedFirst) {
+    std::vector<uint8_t> corrupt = Zlib({0, 1, 2, 0, 3, 4});
+    corrupt[3] ^= 0xFF;
+    const BrokenRowsCase cases[] = {
+        {"unknown filter", Zlib({0, 1, 2, 5, 3, 4}), "bad filter type"},
+        {"rows missing", Zlib({0, 1, 2}), "shorter than the image"},
+        {"not zlib", {1, 2, 3, 4, 5, 6, 7}, "corrupt"},
+        {"damaged zlib", corrupt, ""},
+    };
+    for (const BrokenRowsCase& c : cases) {
+        ImageResult r = TPNGReader().Read(
+            MakePng({{"IHDR", Ihdr(2, 2, 8, 0)}, {"IDAT", c.idat}, {"IEND", {}}}));
+        EXPECT_FALSE(r.ok()) << c.name;
+        EXPECT_NE(r.error().find(c.error), std::string::npos) << c.name << ": " << r.error();
+    }
 }
 
 struct PhysCase {
