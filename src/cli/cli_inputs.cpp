@@ -1,10 +1,10 @@
 #include "cli/cli_inputs.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
+#include "cli/cli_natural_order.h"
 #include "imaging/file_names.h"
 #include "imaging/image_types.h"
 #include "imaging/regular_file.h"
@@ -26,9 +26,7 @@ TInputList ExpandInputs(const QStringList& inputs) {
             names.erase(std::remove_if(names.begin(), names.end(),
                                        [](const QString& n) { return !HasImageExtension(n); }),
                         names.end());
-            QCollator collator;
-            collator.setNumericMode(true);
-            std::sort(names.begin(), names.end(), collator);
+            std::sort(names.begin(), names.end(), NaturalLess);
             for (const QString& name : names) {
                 const QString path = QDir(input).filePath(name);
                 if (imaging::IsRegularFile(path)) list.images << path;  // never a FIFO or device

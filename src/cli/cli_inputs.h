@@ -13,7 +13,8 @@ struct TInputList {
     QStringList missing;  // inputs that name nothing
 };
 
-// Folders contribute their regular files of an image type the program takes, sorted by name;
+// Folders contribute their regular files of an image type the program takes, in natural name
+// order (img2 before img10);
 // sub-folders are not entered.
 TInputList ExpandInputs(const QStringList& inputs);
 

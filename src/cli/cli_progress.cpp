@@ -34,6 +34,12 @@ bool TCliProgress::ImageFailed(int, const QString& path, const QString& reason) 
     return !skipBad_;
 }
 
+void TCliProgress::ImageEmbedded(int, const QString& path, const QString& how) {
+    if (!verbose_) return;
+    ClearBar();
+    std::fprintf(out_, "%s: %s\n", Printable(path).constData(), qUtf8Printable(how));
+}
+
 void TCliProgress::Finished() {
     ClearBar();
 }

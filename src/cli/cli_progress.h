@@ -16,7 +16,10 @@ class TCliProgress : public TBuildProgress {
     bool ImageFailed(int number, const QString& path, const QString& reason) override;
     void Finished() override;
     bool RetrySave(const QString& target, const QString& reason) override;
+    void ImageEmbedded(int index, const QString& path, const QString& how) override;
 
+    // -v: one line per image, with its size and how it was embedded.
+    void setVerbose(bool verbose) { verbose_ = verbose; }
     int skipped() const { return skipped_; }
 
   private:
@@ -28,6 +31,7 @@ class TCliProgress : public TBuildProgress {
     std::FILE* out_;
     int skipped_ = 0;
     bool barShown_ = false;
+    bool verbose_ = false;
 };
 
 }  // namespace picadex::cli

@@ -6,12 +6,14 @@
 #include <cstdio>
 
 #include "cli/cli_batch.h"
+#include "cli/cli_checks.h"
 #include "cli/cli_export.h"
 #include "cli/cli_inputs.h"
 #include "cli/cli_options.h"
 #include "cli/cli_progress.h"
 #include "cli/cli_secrets.h"
 #include "cli/cli_settings_list.h"
+#include "cli/cli_stdio.h"
 #include "cli/cli_text.h"
 #include "convert/build_pdf_by_images.h"
 #include "convert/build_setup.h"
@@ -30,6 +32,9 @@ using namespace picadex;
 namespace {
 
 enum ExitCode { kWritten = 0, kWrittenWithSkips = 1, kUsage = 2, kNothingWritten = 3 };
+
+// One image from standard input is held in a file; more than this is not an image we take.
+constexpr qint64 kMaxStandardInput = qint64{2} << 30;
 
 int UsageError(const QString& message) {
     std::fprintf(stderr, "picadex-cli: %s\nTry 'picadex-cli --help'.\n",
@@ -135,7 +140,51 @@ int main(int argc, char** argv) {
         return kWritten;
     }
 
-    const cli::TInputList inputs = cli::ExpandInputs(options.inputs);
+    // Every input is looked at before anything is converted; with --skip-bad a bad one stays in
+    // its place and the build reports and skips it.
+    QStringList given = options.inputs;
+    QTemporaryDir stdioFolder;  // private: standard input and output pass through it
+    if (!stdioFolder.isValid()) {
+        std::fprintf(stderr, "picadex-cli: no private folder: %s\n",
+                     qUtf8Printable(stdioFolder.errorString()));
+        return kNothingWritten;
+    }
+    for (QString& input : given) {
+        if (input == QLatin1String("-")) {
+            QString error;
+            input = cli::SpoolStandardInput(stdioFolder.path(), kMaxStandardInput, error);
+            if (input.isEmpty()) {
+                std::fprintf(stderr, "picadex-cli: -: %s\n", qUtf8Printable(error));
+                return kNothingWritten;
+            }
+            continue;
+        }
+        if (options.skipBad || options.batch) continue;  // the batch checks its folders itself
+        if (const QString problem = cli::InputProblem(input); !problem.isEmpty()) {
+            std::fprintf(stderr, "picadex-cli: %s: %s\n", cli::Printable(input).constData(),
+                         qUtf8Printable(problem));
+            return kNothingWritten;
+        }
+    }
+    const bool toStandardOutput = cli::IsStandardOutputName(options.output);
+    if (!options.batch && !cli::IsExportRun(options)) {
+        QString folder;
+        if (!options.split.isEmpty()) {
+            QDir().mkpath(options.outdir);
+            folder = options.outdir;
+        } else if (!toStandardOutput) {
+            folder = QFileInfo(options.output).path();
+        }
+        if (!folder.isEmpty()) {
+            if (const QString problem = cli::OutputFolderProblem(folder); !problem.isEmpty()) {
+                std::fprintf(stderr, "picadex-cli: %s: %s\n", cli::Printable(folder).constData(),
+                             qUtf8Printable(problem));
+                return kNothingWritten;
+            }
+        }
+    }
+
+    const cli::TInputList inputs = cli::ExpandInputs(given);
     // Missing inputs stay in their place; the build reports them as failed images.
     QStringList images = inputs.images;
     if (cli::IsExportRun(options) && !images.isEmpty()) return cli::RunExport(options, images);
@@ -215,10 +264,12 @@ int main(int argc, char** argv) {
     job.insertPage = options.insertPage;
     job.insertPosition = options.insertAfter ? 1 : 0;
     cli::TCliProgress progress(static_cast<int>(images.size()), options.skipBad, options.quiet);
+    progress.setVerbose(options.verbose);
     job.progress = &progress;
 
     const bool split = !options.split.isEmpty();
     QString target = options.output;
+    if (toStandardOutput) target = QDir(stdioFolder.path()).filePath(QStringLiteral("out.pdf"));
     if (split) {
         QDir().mkpath(options.outdir);
         QString pattern = options.split;
@@ -241,7 +292,13 @@ int main(int argc, char** argv) {
         if (!options.quiet) std::printf("%s\n", cli::Printable(options.outdir).constData());
         return kWrittenWithSkips;
     }
-    if (!options.quiet)
+    if (toStandardOutput) {
+        if (QString error; !cli::CopyToStandardOutput(target, error)) {
+            std::fprintf(stderr, "picadex-cli: standard output: %s\n", qUtf8Printable(error));
+            return kNothingWritten;
+        }
+    } else if (!options.quiet) {
         std::printf("%s\n", cli::Printable(split ? options.outdir : options.output).constData());
+    }
     return progress.skipped() > 0 || !paged.problems.isEmpty() ? kWrittenWithSkips : kWritten;
 }

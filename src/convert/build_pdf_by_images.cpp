@@ -107,7 +107,8 @@ QString TBuildPdfbyImages::SplitTarget(long long number) const {
     }
 }
 
-pdf::TPDFImage* TBuildPdfbyImages::EmbedImage(Run& run, const QString& path, QString& reason) {
+pdf::TPDFImage* TBuildPdfbyImages::EmbedImage(Run& run, int index, const QString& path,
+                                              QString& reason) {
     if (auto cached = run.cache.find(path); cached != run.cache.end()) return cached->second;
     TBuildImage prepared;
     try {
@@ -131,6 +132,16 @@ pdf::TPDFImage* TBuildPdfbyImages::EmbedImage(Run& run, const QString& path, QSt
         return nullptr;
     }
     run.cache[path] = image;
+    if (progress) {
+        const QString type = QString::fromLatin1(imaging::TypeCodeName(prepared.typeCode));
+        const QString how = prepared.changed ? QStringLiteral("converted to %1").arg(type)
+                                             : QStringLiteral("%1 file as it is").arg(type);
+        progress->ImageEmbedded(index, path,
+                                QStringLiteral("%1 x %2 pixels, %3")
+                                    .arg(engine.ImageWidth())
+                                    .arg(engine.ImageHeight())
+                                    .arg(how));
+    }
     return image;
 }
 
@@ -200,7 +211,7 @@ bool TBuildPdfbyImages::SizeImagePage(Run& run, QString& reason) {
 bool TBuildPdfbyImages::PlaceImage(Run& run, int index, QString& reason) {
     pdf::TVellix& engine = *run.engine;
     const QString& path = images_[index];
-    pdf::TPDFImage* image = EmbedImage(run, path, reason);
+    pdf::TPDFImage* image = EmbedImage(run, index, path, reason);
     if (!image) return false;
     if (engine.SelectImage(image) != 1) {
         reason = QStringLiteral("the image could not be selected");

@@ -97,7 +97,7 @@ class TBuildPdfbyImages {
     struct Run;
     static std::unique_ptr<pdf::TVellix> NewEngine();
     bool PlaceImage(Run& run, int index, QString& reason);
-    pdf::TPDFImage* EmbedImage(Run& run, const QString& path, QString& reason);
+    pdf::TPDFImage* EmbedImage(Run& run, int index, const QString& path, QString& reason);
     QString Refusal() const;
     bool SizeFixedPage(pdf::TVellix& engine) const;
     bool SizeImagePage(Run& run, QString& reason);

@@ -14,6 +14,9 @@ class TBuildProgress {
     // Image `number` (1-based) could not be read, prepared, embedded or drawn. Returning true
     // abandons the build (nothing is saved); false skips the image, leaving its cell empty.
     virtual bool ImageFailed(int number, const QString& path, const QString& reason) = 0;
+    // Image `index` (0-based) went into the document: `how` says in a few words how it was
+    // embedded ("JPEG file as it is", "converted to PNG").
+    virtual void ImageEmbedded(int /*index*/, const QString& /*path*/, const QString& /*how*/) {}
     // The build has ended, after its save or after an abandon.
     virtual void Finished() {}
     // Saving `target` failed; returning true tries again.

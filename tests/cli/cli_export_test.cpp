@@ -56,8 +56,9 @@ TEST_F(CliExport, ExitCodesAndRefusals) {
              Case{q("a.jpg") + " --export-tiff " + q("t.tiff") + " -o " + q("x.pdf"), 2,
                   "writes no PDF"},
              Case{q("a.jpg") + " --pattern '{#}'", 2, "--pattern goes with --export-images"},
-             Case{q("a.jpg") + " " + q("missing.jpg") + " --export-images " + q("o3"), 1,
-                  "missing.jpg"},
+             // Every input is looked at before anything is written.
+             Case{q("a.jpg") + " " + q("missing.jpg") + " --export-images " + q("o3"), 3,
+                  "missing.jpg: No such file or directory"},
              Case{q("a.jpg") + " --export-images " + q("a.jpg"), 3, "cannot be created"},
          }) {
         const test::ToolResult run = Cli(c.arguments);

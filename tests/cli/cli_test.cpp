@@ -53,7 +53,8 @@ TEST_F(Cli, ExitCodesAndMessages) {
                false},
           Case{a + " --set LayoutPageNum=four -o " + out, 2, "\"four\" is not a valid value",
                false},
-          Case{a + " -o '" + folder + "/no/such/folder/x.pdf'", 3, "cannot save file", false},
+          Case{a + " -o '" + folder + "/no/such/folder/x.pdf'", 3,
+               "picadex-cli: " + folder + "/no/such/folder: No such file or directory", false},
           Case{a + " -o " + out, 0, "", true}}) {
         std::filesystem::remove(folder + "/out.pdf");
         const test::ToolResult run = ::Cli(c.arguments);
@@ -72,22 +73,27 @@ TEST_F(Cli, SaveFailuresSayWhy) {
     struct Case {
         std::string prefix;  // shell words before the program
         std::string output;
-        std::string reason;
+        std::string message;
+    };
+    const auto saving = [](const std::string& output, const std::string& reason) {
+        return "cannot save file \"" + output + "\": " + reason;
     };
     for (const Case& c : {
-             Case{"", folder + "/no/such/folder/x.pdf", "No such file or directory"},
-             Case{"", folder + "/taken.pdf", "Is a directory"},
-             Case{"", folder + "/a.png/x.pdf", "Not a directory"},
+             // A folder that cannot take the file is found before anything is converted.
+             Case{"", folder + "/no/such/folder/x.pdf",
+                  "picadex-cli: " + folder + "/no/such/folder: No such file or directory"},
+             Case{"", folder + "/a.png/x.pdf",
+                  "picadex-cli: " + folder + "/a.png: Not a directory"},
+             Case{"", folder + "/taken.pdf", saving(folder + "/taken.pdf", "Is a directory")},
              // A file size limit fails the write the way a full disk does.
-             Case{"trap '' XFSZ; ulimit -f 1; ", folder + "/big.pdf", "File too large"},
+             Case{"trap '' XFSZ; ulimit -f 1; ", folder + "/big.pdf",
+                  saving(folder + "/big.pdf", "File too large")},
          }) {
         const test::ToolResult run =
             test::RunTool("export LC_ALL=C; " + c.prefix + PICADEX_CLI + " --defaults --lossless" +
                           a + " -o '" + c.output + "'");
         EXPECT_EQ(run.status, 3) << c.output << "\n" << run.output;
-        EXPECT_NE(run.output.find("cannot save file \"" + c.output + "\": " + c.reason),
-                  std::string::npos)
-            << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_FALSE(std::filesystem::is_regular_file(c.output)) << c.output;
     }
 }
