@@ -21,6 +21,7 @@
 #include "convert/vx_security.h"
 #include "imaging/file_names.h"
 #include "imaging/imaging_limits.h"
+#include "pdf/paper_sizes.h"
 #include "pdf/vellix.h"
 #include "settings/property_walker.h"
 #include "settings/settings_session.h"
@@ -63,6 +64,15 @@ QString Assign(TBaseSettings& object, const TPublishedProperty& property, const 
     }
     if (!value || !property.meta.write(&object, *value)) {
         return QStringLiteral("--set %1: \"%2\" is not a valid value").arg(property.name(), text);
+    }
+    // A page size is a name from the paper table (or empty: the page takes the image's size).
+    if (QLatin1String(property.name()) == QLatin1String("PageSize") && !text.isEmpty() &&
+        !pdf::PaperSizeInPoints(text.toStdString())) {
+        QStringList names;
+        for (const pdf::PaperSize& paper : pdf::PaperSizes())
+            names << QString::fromStdString(std::string(paper.name));
+        return QStringLiteral("--set PageSize: \"%1\" is not a page size; one of %2")
+            .arg(text, names.join(QStringLiteral(", ")));
     }
     return {};
 }

@@ -295,7 +295,8 @@ TEST_F(Cli, SetKeepsTheLimitsOfStoredSettings) {
                           Case{"hNormalJpegQ=0", "from 1 to 100"},
                           Case{"LayoutPageNum=5", "one of 1, 2, 3, 4, 6, 9, 16, 99"},
                           Case{"pageLeft=4.4", "from 0 to 4.3"}, Case{"pwidth=12.5", ""},
-                          Case{"LayoutPageNum=9", ""}}) {
+                          Case{"PageSize=Z9", "\"Z9\" is not a page size; one of LETTER, LEGAL, "},
+                          Case{"PageSize=A5", ""}, Case{"LayoutPageNum=9", ""}}) {
         std::filesystem::remove(folder + "/out.pdf");
         const test::ToolResult run = ::Cli("--set " + c.assignment + " -o " + out + " " + a);
         if (c.message.empty()) {
