@@ -9,6 +9,7 @@
 #include "app/shell/main_window.h"
 #include "imaging/file_names.h"
 #include "imaging/imaging_limits.h"
+#include "settings/keyring/user_session.h"
 #include "settings/settings_session.h"
 
 #include <QApplication>
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
                      qPrintable(channel.errorString()));
     }
 
-    std::unique_ptr<TSettingsSession> settings = TSettingsSession::forCurrentUser();
+    std::unique_ptr<TSettingsSession> settings = UserSettingsSession();
     settings->load();
     InstallLanguage(LoadChosenLanguage(TSettingsLocation::native(), DefaultLanguageFolders()));
     imaging::ConfigureImaging(imaging::ImagingLimits{});

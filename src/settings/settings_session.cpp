@@ -1,7 +1,5 @@
 #include "settings/settings_session.h"
 
-#include "settings/keychain_store.h"
-
 namespace picadex {
 
 namespace {
@@ -40,11 +38,6 @@ TSettingsSession::TSettingsSession(const TSettingsLocation& location,
         s->setLocation(location_);
         s->setPasswordKeeper(keeper_);
     }
-}
-
-std::unique_ptr<TSettingsSession> TSettingsSession::forCurrentUser(QObject* parent) {
-    return std::make_unique<TSettingsSession>(TSettingsLocation::native(),
-                                              std::make_unique<TKeychainStore>(), parent);
 }
 
 TStorageResult TSettingsSession::load() {

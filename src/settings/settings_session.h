@@ -24,8 +24,6 @@ class TSettingsSession : public QObject {
     // (nullptr: passwords are kept for the session only).
     TSettingsSession(const TSettingsLocation& location, std::unique_ptr<ISecretStore> secrets,
                      QObject* parent = nullptr);
-    // The current user's native store and the system keyring. Needs a QCoreApplication.
-    static std::unique_ptr<TSettingsSession> forCurrentUser(QObject* parent = nullptr);
 
     TImagetoPdfSettings& conversion() { return *conversion_; }
     TSecuritySet& application() { return *application_; }

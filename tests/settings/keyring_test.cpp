@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/keychain_store.h"
+#include "settings/keyring/keychain_store.h"
 #include "settings/settings_session.h"
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "settings/keychain_store.h"
+#include "settings/keyring/keychain_store.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
