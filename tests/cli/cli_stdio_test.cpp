@@ -91,7 +91,9 @@ TEST_F(CliShell, InputsAndTheOutputFolderAreCheckedFirst) {
         EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n"
                                                                  << run.output;
-        if (c.status >= 2) EXPECT_FALSE(std::filesystem::exists(folder + "/x.pdf")) << c.arguments;
+        if (c.status >= 2) {
+            EXPECT_FALSE(std::filesystem::exists(folder + "/x.pdf")) << c.arguments;
+        }
     }
 }
 

@@ -26,9 +26,10 @@ std::vector<uint8_t> DirectoryChain(uint32_t pages, uint32_t lastNext = 0) {
     for (uint32_t i = 0; i < pages; ++i) {
         const uint32_t at = 8 + i * 6;
         const uint32_t next = i + 1 < pages ? at + 6 : lastNext;
-        bytes.insert(bytes.end(),
-                     {0, 0, static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8),
-                      static_cast<uint8_t>(next >> 16), static_cast<uint8_t>(next >> 24)});
+        bytes.push_back(0);  // no entries
+        bytes.push_back(0);
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<uint8_t>(next >> shift));
     }
     return bytes;
 }

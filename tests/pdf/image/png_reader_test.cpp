@@ -236,7 +236,7 @@ TEST_P(PngTransparency, BecomesAColourKeyWhereOneCan) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PngTransparency, ::testing::ValuesIn(kTrnsCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // Rows kept as stored are still checked, so a broken file is refused here and not in a viewer.
 struct BrokenRowsCase {
