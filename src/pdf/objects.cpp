@@ -93,18 +93,9 @@ bool TPDFNumeric::WriteText(std::string& out, int) const {
     return true;
 }
 
-bool TPDFString::WriteText(std::string& out, int) const {
-    if (hex) {
-        out += '<';
-        for (unsigned char c : value) {
-            out += kHexDigits[c >> 4];
-            out += kHexDigits[c & 15];
-        }
-        out += '>';
-        return true;
-    }
+void AppendStringLiteral(std::string& out, std::string_view bytes) {
     out += '(';
-    for (char c : value) {
+    for (char c : bytes) {
         switch (c) {
             case '\b':
                 out += "\\b";
@@ -135,6 +126,19 @@ bool TPDFString::WriteText(std::string& out, int) const {
         }
     }
     out += ')';
+}
+
+bool TPDFString::WriteText(std::string& out, int) const {
+    if (hex) {
+        out += '<';
+        for (unsigned char c : value) {
+            out += kHexDigits[c >> 4];
+            out += kHexDigits[c & 15];
+        }
+        out += '>';
+        return true;
+    }
+    AppendStringLiteral(out, value);
     return true;
 }
 

@@ -106,6 +106,9 @@ class TPDFNumeric final : public TPDFObject {
     bool WriteText(std::string& out, int depth) const override;
 };
 
+// Appends `bytes` as a literal string "(...)", escaping what the syntax needs.
+void AppendStringLiteral(std::string& out, std::string_view bytes);
+
 class TPDFString final : public TPDFObject {
   public:
     TPDFString(TPDFStructure& owner, std::string bytes, bool hexadecimal)

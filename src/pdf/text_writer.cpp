@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "pdf/font/font.h"
+#include "pdf/objects.h"
 #include "pdf/painter.h"
 
 namespace pdf {
@@ -35,39 +36,8 @@ double TextHeight(const TPDFPainter& painter, const TPDFFont& font) {
 }
 
 std::string StringLiteral(std::string_view bytes) {
-    std::string out = "(";
-    for (char byte : bytes) {
-        switch (byte) {
-            case '\b':
-                out += "\\b";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '(':
-                out += "\\(";
-                break;
-            case ')':
-                out += "\\)";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                out += byte;
-                break;
-        }
-    }
-    out += ')';
+    std::string out;
+    AppendStringLiteral(out, bytes);
     return out;
 }
 
