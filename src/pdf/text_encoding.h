@@ -26,4 +26,7 @@ std::string EncodeTextString(std::string_view utf8);
 // A document's text string (PDFDocEncoding, UTF-16BE or UTF-8 with its mark) as UTF-8.
 std::string DecodeTextString(std::string_view bytes);
 
+// Appends the UTF-8 bytes of `code` (a scalar value).
+void AppendUtf8(std::string& out, char32_t code);
+
 }  // namespace pdf

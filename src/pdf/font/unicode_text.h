@@ -7,11 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "pdf/text_encoding.h"
+
 namespace pdf {
 
 // The characters of UTF-8 text; an invalid sequence is skipped byte by byte.
 std::vector<char32_t> DecodeUtf8Lenient(std::string_view utf8);
-void AppendUtf8(std::string& out, char32_t code);
 
 // The character a byte stands for in a Windows or DOS code page (1252, 1250, 1251, 1255, 437,
 // 850, 852); 0 when the page has no character there or is unknown.
