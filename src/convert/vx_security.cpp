@@ -116,10 +116,10 @@ bool TVXSecurity::Apply(pdf::TVellix& engine, QString* why) const {
         return true;
     }
     if (!engine.Encrypted()) return true;
-    engine.SetPassword(permissionsPassword.toStdString());
-    if (engine.Unencrypt() == 1) return true;
-    engine.SetPassword(openPassword.toStdString());
-    if (engine.Unencrypt() == 1) return true;
+    // Each password is tried only when the document accepts it.
+    for (const QString& password : {permissionsPassword, openPassword}) {
+        if (engine.SetPassword(password.toStdString()) != 0 && engine.Unencrypt() == 1) return true;
+    }
     return fail(QStringLiteral("the protection of the existing document could not be removed"));
 }
 
