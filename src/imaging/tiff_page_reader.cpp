@@ -1,17 +1,9 @@
 #include "imaging/tiff_page_reader.h"
 
-#include <QFile>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <tiffio.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <unordered_set>
 #include <vector>
 
 #include "imaging/image_loader.h"
@@ -19,8 +11,8 @@
 #include "imaging/imaging_limits.h"
 #include "imaging/internal/image_impl.h"
 #include "imaging/internal/magick_runtime.h"
+#include "imaging/internal/tiff_open.h"
 #include "imaging/internal/tiff_tags.h"
-#include "imaging/regular_file.h"
 
 namespace picadex::imaging {
 
@@ -30,77 +22,15 @@ std::string Quoted(const QString& path) {
     return "\"" + path.toStdString() + "\"";
 }
 
-// Reads integers of the file's byte order at any offset; false past the end.
-class ChainReader {
-  public:
-    explicit ChainReader(QFile& file) : file_(file) {}
-
-    bool read(uint64_t at, void* out, size_t n) {
-        return file_.seek(static_cast<qint64>(at)) &&
-               file_.read(static_cast<char*>(out), static_cast<qint64>(n)) ==
-                   static_cast<qint64>(n);
+// The pages of an open file within `limit`; more is refused as soon as the count passes it.
+int CountPages(TIFF* tiff, const QString& path, uint64_t limit) {
+    const uint64_t pages = internal::CountTiffDirectories(tiff, limit);
+    if (pages > limit) {
+        throw ImageError(ImageErrorKind::LimitExceeded,
+                         Quoted(path) + " has more than " + std::to_string(limit) +
+                             " pages, the most this program takes from one file");
     }
-    bool u16(uint64_t at, uint64_t& value) { return number(at, 2, value); }
-    bool u32(uint64_t at, uint64_t& value) { return number(at, 4, value); }
-    bool u64(uint64_t at, uint64_t& value) { return number(at, 8, value); }
-    bool little = true;
-
-  private:
-    bool number(uint64_t at, size_t n, uint64_t& value) {
-        uint8_t b[8];
-        if (!read(at, b, n)) return false;
-        value = 0;
-        for (size_t i = 0; i < n; ++i) value |= uint64_t{b[little ? i : n - 1 - i]} << (8 * i);
-        return true;
-    }
-    QFile& file_;
-};
-
-int CountChain(QFile& file, const QString& path, uint64_t limit) {
-    ChainReader in(file);
-    uint8_t head[4];
-    if (!in.read(0, head, 4) ||
-        !((head[0] == 'I' && head[1] == 'I') || (head[0] == 'M' && head[1] == 'M'))) {
-        throw ImageError(ImageErrorKind::Corrupt, Quoted(path) + " is no TIFF file");
-    }
-    in.little = head[0] == 'I';
-    uint64_t version = 0, ifd = 0;
-    in.u16(2, version);
-    const bool big = version == 43;
-    if ((version != 42 && !big) || !(big ? in.u64(8, ifd) : in.u32(4, ifd))) {
-        throw ImageError(ImageErrorKind::Corrupt, Quoted(path) + " is no TIFF file");
-    }
-    // Each directory: an entry count, the entries, the offset of the next (0 ends the chain).
-    // A damaged or looping link ends the count as the decoder would end its reading.
-    std::unordered_set<uint64_t> seen;
-    uint64_t pages = 0;
-    while (ifd != 0 && seen.insert(ifd).second) {
-        uint64_t entries = 0, next = 0;
-        const bool ok = big ? in.u64(ifd, entries) && in.u64(ifd + 8 + entries * 20, next)
-                            : in.u16(ifd, entries) && in.u32(ifd + 2 + entries * 12, next);
-        if (!ok) break;
-        if (++pages > limit) {
-            throw ImageError(ImageErrorKind::LimitExceeded,
-                             Quoted(path) + " has more than " + std::to_string(limit) +
-                                 " pages, the most this program takes from one file");
-        }
-        ifd = next;
-    }
-    if (pages == 0) throw ImageError(ImageErrorKind::Corrupt, Quoted(path) + " has no pages");
     return static_cast<int>(pages);
-}
-
-// libtiff reports through this handler instead of printing; the last message is kept.
-int KeepError(TIFF*, void* user, const char* module, const char* fmt, va_list args) {
-    char text[512];
-    std::vsnprintf(text, sizeof text, fmt, args);
-    auto* message = static_cast<std::string*>(user);
-    *message = module ? std::string(module) + ": " + text : std::string(text);
-    return 1;
-}
-
-int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;
 }
 
 double ToDpi(float value, uint16_t unit) {
@@ -112,13 +42,9 @@ double ToDpi(float value, uint16_t unit) {
 }  // namespace
 
 int CountTiffPages(const QString& path, uint64_t limit) {
-    QFile file;
-    QString why;
-    if (!OpenRegularFile(file, path, &why)) {
-        throw ImageError(ImageErrorKind::Io,
-                         "cannot open " + Quoted(path) + ": " + why.toStdString());
-    }
-    return CountChain(file, path, limit);
+    std::string lastError;
+    const internal::TiffHandle tiff = internal::OpenTiffFile(path, lastError);
+    return CountPages(tiff.get(), path, limit);
 }
 
 int CountTiffPages(const QString& path) {
@@ -127,15 +53,11 @@ int CountTiffPages(const QString& path) {
 
 struct TiffPageReader::State {
     QString path;
-    TIFF* tiff = nullptr;
-    std::string lastError;
+    std::string lastError;  // outlives the handle that reports into it
+    internal::TiffHandle tiff;
     int count = 0;
     int next = 0;
     bool failed = false;
-
-    ~State() {
-        if (tiff) TIFFClose(tiff);
-    }
 
     [[noreturn]] void fail(ImageErrorKind kind, const std::string& what) {
         failed = true;
@@ -147,24 +69,9 @@ struct TiffPageReader::State {
 TiffPageReader::TiffPageReader(const QString& path) : state_(std::make_unique<State>()) {
     internal::EnsureMagickStarted();
     state_->path = path;
-    state_->count = CountTiffPages(path);
-    const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat info {};
-    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const std::string why = fd < 0 ? std::strerror(errno) : "not a regular file";
-        if (fd >= 0) close(fd);
-        throw ImageError(ImageErrorKind::Io, "cannot open " + Quoted(path) + ": " + why);
-    }
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, KeepError, &state_->lastError);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreWarning, nullptr);
-    state_->tiff = TIFFFdOpenExt(fd, QFile::encodeName(path).constData(), "r", options);
-    TIFFOpenOptionsFree(options);
-    if (!state_->tiff) {
-        close(fd);
-        throw ImageError(ImageErrorKind::Corrupt,
-                         "cannot read " + Quoted(path) + ": " + state_->lastError);
-    }
+    state_->tiff = internal::OpenTiffFile(path, state_->lastError);
+    state_->count = CountPages(state_->tiff.get(), path, CurrentImagingLimits().MaxPages);
+    state_->lastError.clear();
 }
 
 TiffPageReader::~TiffPageReader() = default;
@@ -182,7 +89,7 @@ Image TiffPageReader::next() {
     if (s.failed || s.next >= s.count) {
         throw ImageError(ImageErrorKind::InvalidArgument, "no further page in " + Quoted(s.path));
     }
-    TIFF* tif = s.tiff;
+    TIFF* tif = s.tiff.get();
     s.lastError.clear();
     if (s.next > 0 && !TIFFReadDirectory(tif)) s.fail(ImageErrorKind::Corrupt, "unreadable");
     uint32_t width = 0, height = 0;
@@ -208,7 +115,7 @@ Image TiffPageReader::next() {
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
     TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
     TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
-    TIFFGetField(tif, TIFFTAG_GROUP3OPTIONS, &t4);
+    if (compression == COMPRESSION_CCITTFAX3) TIFFGetField(tif, TIFFTAG_GROUP3OPTIONS, &t4);
     TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres);
     TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres);
     params.BitsPerSample = bits;

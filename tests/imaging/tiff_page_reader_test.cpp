@@ -12,6 +12,7 @@
 #include "imaging/image_loader.h"
 #include "imaging/tiff_page_reader.h"
 #include "pixels.h"
+#include "support/tiff_chain.h"
 
 namespace picadex::imaging {
 namespace {
@@ -19,20 +20,7 @@ namespace {
 using test::FixtureDir;
 using test::PixelAt;
 
-// A little-endian TIFF whose chain holds `pages` empty directories; the last one links to
-// `lastNext` (0 ends the chain; an earlier offset makes a loop).
-std::vector<uint8_t> DirectoryChain(uint32_t pages, uint32_t lastNext = 0) {
-    std::vector<uint8_t> bytes = {'I', 'I', 42, 0, 8, 0, 0, 0};
-    for (uint32_t i = 0; i < pages; ++i) {
-        const uint32_t at = 8 + i * 6;
-        const uint32_t next = i + 1 < pages ? at + 6 : lastNext;
-        bytes.push_back(0);  // no entries
-        bytes.push_back(0);
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<uint8_t>(next >> shift));
-    }
-    return bytes;
-}
+using picadex::test::TiffDirectoryChain;
 
 TEST(TiffPages, EveryPageInOrderWithItsOwnParameters) {
     FixtureDir dir;
@@ -74,7 +62,7 @@ TEST(TiffPages, EveryPageInOrderWithItsOwnParameters) {
 
 TEST(TiffPages, CountingStopsAtThePageLimitAndNamesIt) {
     FixtureDir dir;
-    const QString many = dir.Write("many.tif", DirectoryChain(100'000));
+    const QString many = dir.Write("many.tif", TiffDirectoryChain(100'000));
     try {
         (void)CountTiffPages(many);
         ADD_FAILURE() << "no error";
@@ -83,11 +71,11 @@ TEST(TiffPages, CountingStopsAtThePageLimitAndNamesIt) {
         EXPECT_NE(std::string(e.what()).find("more than 10000 pages"), std::string::npos)
             << e.what();
     }
-    EXPECT_EQ(CountTiffPages(dir.Write("five.tif", DirectoryChain(5)), 5), 5);
+    EXPECT_EQ(CountTiffPages(dir.Write("five.tif", TiffDirectoryChain(5)), 5), 5);
     EXPECT_THROW((void)CountTiffPages(dir.path("five.tif"), 4), ImageError);
     // A chain that links back on itself ends where it loops.
-    EXPECT_EQ(CountTiffPages(dir.Write("loop.tif", DirectoryChain(3, 8))), 3);
-    EXPECT_EQ(CountTiffPages(dir.Write("beyond.tif", DirectoryChain(2, 1u << 30))), 2);
+    EXPECT_EQ(CountTiffPages(dir.Write("loop.tif", TiffDirectoryChain(3, 10))), 3);
+    EXPECT_EQ(CountTiffPages(dir.Write("beyond.tif", TiffDirectoryChain(2, 1u << 30))), 2);
     EXPECT_THROW((void)CountTiffPages(dir.Write("none.tif", {'I', 'I', 42, 0, 0, 0, 0, 0})),
                  ImageError);
 }

@@ -1,4 +1,4 @@
-// Private to the image layer: reads a few tags of one TIFF page straight from the file, because
+// Private to the image layer: reads a few tags of one TIFF page through libtiff, because
 // the decoder reports what it turned the pixels into rather than what the file holds.
 #pragma once
 

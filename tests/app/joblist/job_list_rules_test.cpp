@@ -5,6 +5,7 @@
 #include "app/joblist/tiff_pages.h"
 #include "imaging/file_names.h"
 #include "shell/fixture_images.h"
+#include "support/tiff_chain.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,22 +179,11 @@ TEST_F(DirectoryScanTest, SpecialFilesAreLeftOutAndLinksToFilesTaken) {
               (QStringList{".hidden.jpg", "a.JPG", "b.jpg", "link.jpg"}));
 }
 
-// A TIFF file whose chain holds `pages` empty directories: counting it costs no decoding.
 void WriteDirectoryChain(const QString& path, uint32_t pages) {
-    QByteArray bytes("II*\0\x08\0\0\0", 8);
-    for (uint32_t i = 0; i < pages; ++i) {
-        const uint32_t next = i + 1 < pages ? 8 + (i + 1) * 6 : 0;
-        const char entry[6] = {0,
-                               0,
-                               char(next & 0xFF),
-                               char((next >> 8) & 0xFF),
-                               char((next >> 16) & 0xFF),
-                               char((next >> 24) & 0xFF)};
-        bytes.append(entry, 6);
-    }
+    const std::vector<uint8_t> bytes = test::TiffDirectoryChain(pages);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
 }
 
 TEST(TiffPages, AFileOverThePageLimitIsRefusedWithTheLimitNamed) {
