@@ -299,17 +299,18 @@ void BeginImage(TPDFPainter& painter, const TPDFImage& image) {
 
 }  // namespace
 
-void WritePlainImage(TPDFPainter& painter, const TPDFImage& image, double x, double y, double w,
-                     double h) {
+TImagePlacement WritePlainImage(TPDFPainter& painter, const TPDFImage& image, double x, double y,
+                                double w, double h) {
     BeginImage(painter, image);
     painter.AppendLine(painter.FormatNumber(w) + "0 0 " + painter.FormatNumber(h) +
                        painter.FormatNumber(x) + painter.FormatNumber(y - h) + "cm");
     painter.AppendLine("/" + image.resourceName + " Do");
     painter.AppendLine("Q");
+    return {w, 0, 0, h, x, y - h};
 }
 
-void WriteRotatedImage(TPDFPainter& painter, const TPDFImage& image, double x, double y, double w,
-                       double h, double degrees) {
+TImagePlacement WriteRotatedImage(TPDFPainter& painter, const TPDFImage& image, double x, double y,
+                                  double w, double h, double degrees) {
     const double radians = degrees * std::numbers::pi / 180;
     double c = std::cos(radians), s = std::sin(radians);
     // Whole quarter turns are exact, so 90 degrees writes 0 1 -1 0 and not 6e-17.
@@ -324,6 +325,7 @@ void WriteRotatedImage(TPDFPainter& painter, const TPDFImage& image, double x, d
     painter.AppendLine(painter.FormatNumber(w) + "0 0 " + painter.FormatNumber(h) + "0 0 cm");
     painter.AppendLine("/" + image.resourceName + " Do");
     painter.AppendLine("Q");
+    return {w * c, w * s, -h * s, h * c, x, y};
 }
 
 }  // namespace pdf

@@ -41,11 +41,18 @@ struct AddImageResult {
 AddImageResult AddImage(TPDFDocument& document, std::span<const std::uint8_t> bytes, int pageIndex,
                         std::shared_ptr<DataSource> source = nullptr);
 
+// Where an image lands: the matrix (a b c d e f, row vectors) that takes its unit square to the
+// page, in points.
+struct TImagePlacement {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+};
+
 // Drawing sequences, in points: the plain one has its top edge at y; the rotated one turns
 // about (x, y), the image's bottom-left corner before rotation, by `degrees` counter-clockwise.
-void WritePlainImage(TPDFPainter& painter, const TPDFImage& image, double x, double y, double w,
-                     double h);
-void WriteRotatedImage(TPDFPainter& painter, const TPDFImage& image, double x, double y, double w,
-                       double h, double degrees);
+// Both return where the image landed.
+TImagePlacement WritePlainImage(TPDFPainter& painter, const TPDFImage& image, double x, double y,
+                                double w, double h);
+TImagePlacement WriteRotatedImage(TPDFPainter& painter, const TPDFImage& image, double x, double y,
+                                  double w, double h, double degrees);
 
 }  // namespace pdf

@@ -93,6 +93,8 @@ int TVellix::RemoveDocument(TPDFDocument* handle) {
     if (handle == selected_) {
         SelectDocument(found == documents_.begin() ? documents_[1].get() : std::prev(found)->get());
     }
+    invisibleFonts_.erase(handle);
+    if (lastPlacement_ && lastPlacement_->document == handle) lastPlacement_.reset();
     documents_.erase(found);
     return 1;
 }

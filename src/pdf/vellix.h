@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "pdf/font/font.h"
 #include "pdf/image_resource.h"
 #include "pdf/page_tree.h"
+#include "pdf/text_layer.h"
 
 namespace pdf {
 
@@ -187,6 +190,10 @@ class TVellix {
     // How many characters of the last measured or drawn text the font could not show.
     int LastDroppedCharacters() const { return lastDropped_; }
 
+    // Words a recogniser found in the image drawn last on the selected page, drawn invisibly
+    // over it (their boxes in that image's pixels). 0 when no image was drawn on this page.
+    int DrawTextLayer(const TTextLayer& layer);
+
     // Layers: the selected page's content streams, numbered from 1 in "Contents" order.
     int WrapPageContent();
     int NewLayer();
@@ -250,6 +257,16 @@ class TVellix {
     int lastLoadResult_ = 0;  // loading results and security
     LoadNotes lastLoadNotes_;
     std::string temporaryFolder_;
+    // Where the last image was drawn, for a text layer over it.
+    struct PlacedImage {
+        const TPDFDocument* document = nullptr;
+        int page = 0;
+        TImagePlacement placement;
+    };
+    std::optional<PlacedImage> lastPlacement_;
+    void NotePlacement(const TImagePlacement& placement);
+    // Each document's invisible text font: object number and resource name.
+    std::map<const TPDFDocument*, std::pair<std::int32_t, std::string>> invisibleFonts_;
 };
 
 }  // namespace pdf

@@ -101,7 +101,7 @@ int TVellix::DrawImage(double left, double top, double width, double height) {
         pages().RegisterResource(
             "XObject", selectedImage_->resourceName,
             selected_->structure().NewReference(selectedImage_->xobject->number, 0));
-        WritePlainImage(painter(), *selectedImage_, x, y, w, h);
+        NotePlacement(WritePlainImage(painter(), *selectedImage_, x, y, w, h));
         return 1;
     });
 }
@@ -116,7 +116,7 @@ int TVellix::DrawRotatedImage(double x, double y, double width, double height, d
         pages().RegisterResource(
             "XObject", selectedImage_->resourceName,
             selected_->structure().NewReference(selectedImage_->xobject->number, 0));
-        WriteRotatedImage(painter(), *selectedImage_, px, py, w, h, angle);
+        NotePlacement(WriteRotatedImage(painter(), *selectedImage_, px, py, w, h, angle));
         return 1;
     });
 }
@@ -150,16 +150,16 @@ int TVellix::FitImage(double left, double top, double width, double height, int 
                                  selected_->structure().NewReference(image.xobject->number, 0));
         switch (rotation) {
             case 0:
-                WritePlainImage(painter(), image, x, y, W, H);
+                NotePlacement(WritePlainImage(painter(), image, x, y, W, H));
                 break;
             case 1:
-                WriteRotatedImage(painter(), image, x + H, y - W, W, H, 90);
+                NotePlacement(WriteRotatedImage(painter(), image, x + H, y - W, W, H, 90));
                 break;
             case 2:
-                WriteRotatedImage(painter(), image, x, y, W, H, -90);
+                NotePlacement(WriteRotatedImage(painter(), image, x, y, W, H, -90));
                 break;
             default:
-                WriteRotatedImage(painter(), image, x + W, y, W, H, 180);
+                NotePlacement(WriteRotatedImage(painter(), image, x + W, y, W, H, 180));
                 break;
         }
         return 1;
