@@ -34,6 +34,9 @@ class TBatchProgress : public TBuildProgress {
     bool ImageFailed(int number, const QString& path, const QString& reason) override {
         return current_->ImageFailed(number, path, reason);
     }
+    void TextNotRecognised(int index, const QString& path, const QString& reason) override {
+        current_->TextNotRecognised(index, path, reason);
+    }
     void Finished() override { current_->Finished(); }
     bool RetrySave(const QString& target, const QString& reason) override {
         return current_->RetrySave(target, reason);

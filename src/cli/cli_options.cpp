@@ -39,6 +39,10 @@ struct TOptionTable {
                                     "List every setting with its type, range and value."};
     QCommandLineOption lossless{"lossless", "Embed images unchanged where possible."};
     QCommandLineOption skipBad{"skip-bad", "Report and skip images that cannot be converted."};
+    QCommandLineOption ocr{"ocr",
+                           "Make the PDF searchable: recognise the text in LANG (\"eng\"; "
+                           "several joined by \"+\").",
+                           "LANG"};
     QCommandLineOption insert{"insert", "Insert the images into an existing PDF.", "PDF"};
     QCommandLineOption page{"page", "The page they go next to (1, -1 for the last).", "N"};
     QCommandLineOption before{"before", "Insert before that page (the default)."};
@@ -77,6 +81,7 @@ struct TOptionTable {
                                                  &listSettings,
                                                  &lossless,
                                                  &skipBad,
+                                                 &ocr,
                                                  &insert,
                                                  &page,
                                                  &before,
@@ -175,6 +180,7 @@ TParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     options.defaults = parser.isSet(table.defaults);
     options.lossless = parser.isSet(table.lossless);
     options.skipBad = parser.isSet(table.skipBad);
+    options.ocr = Last(parser, table.ocr);
     options.quiet = parser.isSet(table.quiet);
     options.verbose = parser.isSet(table.verbose);
     options.insert = Last(parser, table.insert);

@@ -18,6 +18,7 @@ struct TCliOptions {
     bool defaults = false;
     bool lossless = false;
     bool skipBad = false;
+    QString ocr;  // --ocr LANG: a searchable text layer
     bool quiet = false;
     bool verbose = false;  // -v: one line per image
     bool help = false;

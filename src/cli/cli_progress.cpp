@@ -40,6 +40,12 @@ void TCliProgress::ImageEmbedded(int, const QString& path, const QString& how) {
     std::fprintf(out_, "%s: %s\n", Printable(path).constData(), qUtf8Printable(how));
 }
 
+void TCliProgress::TextNotRecognised(int, const QString& path, const QString& reason) {
+    ClearBar();
+    std::fprintf(out_, "%s: no text layer: %s\n", Printable(path).constData(),
+                 qUtf8Printable(reason));
+}
+
 void TCliProgress::Finished() {
     ClearBar();
 }

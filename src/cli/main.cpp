@@ -17,6 +17,7 @@
 #include "cli/cli_text.h"
 #include "convert/build_pdf_by_images.h"
 #include "convert/build_setup.h"
+#include "convert/ocr/text_recognition.h"
 #include "convert/vx_finishing.h"
 #include "convert/vx_security.h"
 #include "imaging/file_names.h"
@@ -138,6 +139,14 @@ int main(int argc, char** argv) {
     }
     if (const QString error = ApplyAssignments(*session, options.assignments); !error.isEmpty()) {
         return UsageError(error);
+    }
+    if (!options.ocr.isEmpty()) {
+        QString missing;
+        if (!OcrLanguagesInstalled(options.ocr, &missing)) {
+            return UsageError(QStringLiteral("--ocr %1: %2").arg(options.ocr, missing));
+        }
+        session->conversion().hOcr = true;
+        session->conversion().hOcrLanguage = options.ocr;
     }
     if (options.lossless) {
         session->application().hOutputtype = 0;

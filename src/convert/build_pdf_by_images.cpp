@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
 #include <stdexcept>
 
 #include "convert/apply_image.h"
 #include "convert/build_progress.h"
+#include "convert/ocr/recognition_pool.h"
 #include "convert/page_room.h"
 #include "convert/same_file.h"
 #include "convert/vx_finishing.h"
@@ -43,6 +45,15 @@ struct TBuildPdfbyImages::Run {
     int insertedPages = 0;
     int lastAttempted = -1;  // index of the last image tried for the current document
     double imageWidth = 0, imageHeight = 0;  // points, for image-size pages
+    // Text recognition runs beside the build; each drawn picture waits for its words here.
+    std::unique_ptr<TRecognitionPool> recognition;
+    std::map<QString, std::shared_future<TRecognitionResult>> recognised;
+    struct PendingText {
+        int index;
+        QString path;
+        pdf::TVellix::TPlacedImage where;
+    };
+    std::vector<PendingText> pendingText;
 };
 
 TBuildPdfbyImages::TBuildPdfbyImages(QStringList imageFiles) : images_(std::move(imageFiles)) {}
@@ -78,6 +89,8 @@ void TBuildPdfbyImages::ApplySettings(const TImagetoPdfSettings& s,
                 s.marBottom * kPointsPerInch};
     placement = s.position;
     addBookmarks = s.bmAdd;
+    recognizeText = s.hOcr;
+    recognitionLanguages = s.hOcrLanguage;
     bookmarkText = static_cast<TBookmarkText>(static_cast<int>(s.bmType));
 }
 
@@ -132,6 +145,15 @@ pdf::TPDFImage* TBuildPdfbyImages::EmbedImage(Run& run, int index, const QString
         return nullptr;
     }
     run.cache[path] = image;
+    if (recognizeText) {
+        // The picture as embedded: the prepared bytes, or the file itself.
+        if (!run.recognition) {
+            run.recognition =
+                std::make_unique<TRecognitionPool>(recognitionLanguages, recognitionThreads);
+        }
+        run.recognised[path] =
+            run.recognition->Submit(path, prepared.changed ? prepared.bytes : QByteArray());
+    }
     if (progress) {
         const QString type = QString::fromLatin1(imaging::TypeCodeName(prepared.typeCode));
         const QString how = prepared.changed ? QStringLiteral("converted to %1").arg(type)
@@ -246,6 +268,11 @@ bool TBuildPdfbyImages::PlaceImage(Run& run, int index, QString& reason) {
         reason = QStringLiteral("the image could not be drawn");
         return false;
     }
+    if (recognizeText) {
+        if (const auto placed = engine.LastPlacedImage()) {
+            run.pendingText.push_back({index, path, *placed});
+        }
+    }
 
     if (addBookmarks) {
         const QFileInfo info(path);
@@ -260,9 +287,36 @@ bool TBuildPdfbyImages::PlaceImage(Run& run, int index, QString& reason) {
     return true;
 }
 
+bool TBuildPdfbyImages::DrawTextLayers(Run& run) {
+    pdf::TVellix& engine = *run.engine;
+    std::vector<Run::PendingText> pending;
+    pending.swap(run.pendingText);
+    for (const Run::PendingText& text : pending) {
+        const auto found = run.recognised.find(text.path);
+        if (found == run.recognised.end()) continue;
+        const std::shared_future<TRecognitionResult>& future = found->second;
+        while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+            if (progress && !progress->TextAwaited(text.index)) {
+                run.recognition->Stop();
+                return false;
+            }
+        }
+        const TRecognitionResult& result = future.get();
+        QString problem = result.error;
+        if (result.ok && engine.DrawTextLayer(text.where, result.layer) != 1) {
+            problem = QStringLiteral("the text layer could not be drawn");
+        }
+        if (!problem.isEmpty() && progress) {
+            progress->TextNotRecognised(text.index, text.path, problem);
+        }
+    }
+    return true;
+}
+
 TBuildResult TBuildPdfbyImages::SaveDocument(Run& run, long long number) {
     pdf::TVellix& engine = *run.engine;
     QString reason;
+    if (!DrawTextLayers(run)) return TBuildResult::Cancelled;
     if (finishDocument && !finishDocument(engine, reason)) {
         // Saving now would write what was not asked for, an unprotected file above all.
         lastError =
@@ -372,8 +426,9 @@ TBuildResult TBuildPdfbyImages::Build(const QString& output, bool split) {
                 if (split) {
                     // A document that cannot be saved is reported and the next one goes on;
                     // one that cannot be finished as asked ends the build.
-                    if (SaveDocument(run, index) == TBuildResult::NotFinished)
-                        return TBuildResult::NotFinished;
+                    const TBuildResult saved = SaveDocument(run, index);
+                    if (saved == TBuildResult::NotFinished || saved == TBuildResult::Cancelled)
+                        return saved;
                     run.engine = NewEngine();
                     run.cache.clear();
                 } else if (insertMode) {
@@ -419,7 +474,7 @@ TBuildResult TBuildPdfbyImages::Build(const QString& output, bool split) {
 
     const TBuildResult saved = SaveDocument(run, images_.size());
     if (progress) progress->Finished();
-    if (saved == TBuildResult::NotFinished) return saved;
+    if (saved == TBuildResult::NotFinished || saved == TBuildResult::Cancelled) return saved;
     return unwrittenOutputs.isEmpty() ? TBuildResult::Completed : TBuildResult::SaveFailed;
 }
 

@@ -76,6 +76,10 @@ class TBuildPdfbyImages {
     TLayoutBox cellGaps;     // points
     TLayoutBox pageMargins;  // points
     int placement = 0;
+    // An invisible text layer of the words recognised in each picture.
+    bool recognizeText = false;
+    QString recognitionLanguages = QStringLiteral("eng");
+    int recognitionThreads = 0;  // 0: every core
     bool addBookmarks = false;
     TBookmarkText bookmarkText = TBookmarkText::NameWithoutExtension;
 
@@ -98,6 +102,8 @@ class TBuildPdfbyImages {
     static std::unique_ptr<pdf::TVellix> NewEngine();
     bool PlaceImage(Run& run, int index, QString& reason);
     pdf::TPDFImage* EmbedImage(Run& run, int index, const QString& path, QString& reason);
+    // Draws the text layers of the current document's pictures; false when the build was stopped.
+    bool DrawTextLayers(Run& run);
     QString Refusal() const;
     bool SizeFixedPage(pdf::TVellix& engine) const;
     bool SizeImagePage(Run& run, QString& reason);

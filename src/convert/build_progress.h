@@ -17,6 +17,12 @@ class TBuildProgress {
     // Image `index` (0-based) went into the document: `how` says in a few words how it was
     // embedded ("JPEG file as it is", "converted to PNG").
     virtual void ImageEmbedded(int /*index*/, const QString& /*path*/, const QString& /*how*/) {}
+    // The text of image `index` (0-based) is still being recognised (on other threads); called
+    // again and again while the build waits for it. Returning false stops the build at once.
+    virtual bool TextAwaited(int index) { return ImagePlaced(index); }
+    // Image `index` got no text layer; `reason` says why. The build goes on without it.
+    virtual void TextNotRecognised(int /*index*/, const QString& /*path*/,
+                                   const QString& /*reason*/) {}
     // The build has ended, after its save or after an abandon.
     virtual void Finished() {}
     // Saving `target` failed; returning true tries again.

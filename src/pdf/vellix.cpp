@@ -94,7 +94,7 @@ int TVellix::RemoveDocument(TPDFDocument* handle) {
         SelectDocument(found == documents_.begin() ? documents_[1].get() : std::prev(found)->get());
     }
     invisibleFonts_.erase(handle);
-    if (lastPlacement_ && lastPlacement_->document == handle) lastPlacement_.reset();
+    if (lastPlacement_ && lastPlacement_->first == handle) lastPlacement_.reset();
     documents_.erase(found);
     return 1;
 }

@@ -190,9 +190,15 @@ class TVellix {
     // How many characters of the last measured or drawn text the font could not show.
     int LastDroppedCharacters() const { return lastDropped_; }
 
-    // Words a recogniser found in the image drawn last on the selected page, drawn invisibly
-    // over it (their boxes in that image's pixels). 0 when no image was drawn on this page.
-    int DrawTextLayer(const TTextLayer& layer);
+    // Where the selected document's last image was drawn; empty before the first.
+    struct TPlacedImage {
+        int page = 0;
+        TImagePlacement placement;
+    };
+    std::optional<TPlacedImage> LastPlacedImage() const;
+    // Words a recogniser found in a drawn image (their boxes in its pixels), drawn invisibly
+    // over it on its page; the selected page stays selected.
+    int DrawTextLayer(const TPlacedImage& where, const TTextLayer& layer);
 
     // Layers: the selected page's content streams, numbered from 1 in "Contents" order.
     int WrapPageContent();
@@ -258,12 +264,7 @@ class TVellix {
     LoadNotes lastLoadNotes_;
     std::string temporaryFolder_;
     // Where the last image was drawn, for a text layer over it.
-    struct PlacedImage {
-        const TPDFDocument* document = nullptr;
-        int page = 0;
-        TImagePlacement placement;
-    };
-    std::optional<PlacedImage> lastPlacement_;
+    std::optional<std::pair<const TPDFDocument*, TPlacedImage>> lastPlacement_;
     void NotePlacement(const TImagePlacement& placement);
     // Each document's invisible text font: object number and resource name.
     std::map<const TPDFDocument*, std::pair<std::int32_t, std::string>> invisibleFonts_;

@@ -105,6 +105,11 @@ class TImagetoPdfSettings : public TBaseSettings {
     bool bmAdd = false;
     TmVXBookMark bmType = bm_namewithoutext;
 
+    // Text recognition: an invisible text layer over each picture, in these languages ("eng",
+    // several joined by "+").
+    bool hOcr = false;
+    QString hOcrLanguage = QStringLiteral("eng");
+
     // E-mail delivery.
     QString hRecipients;
     QString hSubject;
@@ -208,6 +213,8 @@ class TImagetoPdfSettings : public TBaseSettings {
     Q_PROPERTY(bool olHideWindowUI MEMBER olHideWindowUI)
     Q_PROPERTY(bool bmAdd MEMBER bmAdd)
     Q_PROPERTY(TmVXBookMark bmType MEMBER bmType)
+    Q_PROPERTY(bool hOcr MEMBER hOcr)
+    Q_PROPERTY(QString hOcrLanguage MEMBER hOcrLanguage)
     Q_PROPERTY(QString hRecipients MEMBER hRecipients)
     Q_PROPERTY(QString hSubject MEMBER hSubject)
     Q_PROPERTY(QString hEmaiBody MEMBER hEmaiBody)

@@ -50,10 +50,9 @@ TEST(TextLayerContent, LeavesOutWhatCannotBePlaced) {
     EXPECT_NE(content.find("<FFFD0078> Tj"), std::string::npos) << content;
 }
 
-TEST(TextLayerContent, NeedsAnImageDrawnOnTheSelectedPage) {
+TEST(TextLayerContent, NoPlacementBeforeTheFirstImage) {
     TVellix engine;
-    const TTextLayer layer{10, 10, {{1, 1, 5, 5, "a"}}};
-    EXPECT_EQ(engine.DrawTextLayer(layer), 0);
+    EXPECT_FALSE(engine.LastPlacedImage().has_value());
 }
 
 struct Box {
@@ -118,7 +117,14 @@ TEST(TextLayerReaders, FindTheWordsWhereThePictureShowsThem) {
             ASSERT_EQ(c.angle == 0 ? engine.DrawImage(100, 100, 400, 200)
                                    : engine.DrawRotatedImage(300, 500, 400, 200, c.angle),
                       1);
-            if (withText) ASSERT_EQ(engine.DrawTextLayer(layer), 1);
+            if (withText) {
+                // Drawn once a later page is selected, as a build does before it saves.
+                const auto placed = engine.LastPlacedImage();
+                ASSERT_TRUE(placed.has_value());
+                ASSERT_EQ(engine.NewPage(), 2);
+                ASSERT_EQ(engine.DrawTextLayer(*placed, layer), 1);
+                EXPECT_EQ(engine.SelectedPage(), 2);
+            }
             paths[withText] = folder + "/" + c.name + (withText ? "-text.pdf" : ".pdf");
             ASSERT_EQ(engine.SaveToFile(paths[withText]), 1);
         }
