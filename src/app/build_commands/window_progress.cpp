@@ -54,10 +54,24 @@ bool TWindowBuildProgress::ImageFailed(int number, const QString& path, const QS
     return true;
 }
 
+void TWindowBuildProgress::TextNotRecognised(int index, const QString& path,
+                                             const QString& reason) {
+    unreadText_ << QStringLiteral("%1: %2").arg(QFileInfo(files_.value(index, path)).fileName(),
+                                                reason);
+}
+
 void TWindowBuildProgress::Finished() {
     if (bar_) bar_->setValue(bar_->maximum());
     HideAll();
     QCoreApplication::processEvents();
+    if (!unreadText_.isEmpty()) {
+        // The PDF is still written; these pages are just not searchable.
+        dialogs_.showMessage(window_, QString::fromLatin1(kApplicationTitle),
+                             QStringLiteral("No text could be recognised on:\n%1")
+                                 .arg(unreadText_.join(QLatin1Char('\n'))),
+                             TMessageIcon::Information);
+        unreadText_.clear();
+    }
 }
 
 bool TWindowBuildProgress::RetrySave(const QString&, const QString& reason) {

@@ -22,6 +22,7 @@ class TWindowBuildProgress : public TBuildProgress {
 
     bool ImagePlaced(int index) override;
     bool ImageFailed(int number, const QString& path, const QString& reason) override;
+    void TextNotRecognised(int index, const QString& path, const QString& reason) override;
     void Finished() override;
     bool RetrySave(const QString& target, const QString& reason) override;
 
@@ -33,6 +34,7 @@ class TWindowBuildProgress : public TBuildProgress {
     TfrmAddDirProgressing& progress_;
     QProgressBar* bar_;
     QStringList files_;
+    QStringList unreadText_;  // images left without a text layer, with the reason
 };
 
 // The question asked when an output cannot be written: the build's reason (the target and why,

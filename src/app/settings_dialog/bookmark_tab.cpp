@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/settings_dialog/control_factory.h"
+#include "app/settings_dialog/text_recognition_group.h"
 #include "settings/imageto_pdf_settings.h"
 
 namespace picadex {
@@ -44,6 +45,8 @@ TBookmarkTab::TBookmarkTab(QWidget* parent) : TSettingsTab(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(add_);
     layout->addWidget(typeGroup_);
+    textLayer_ = new TTextRecognitionGroup(this);
+    layout->addWidget(textLayer_);
     layout->addStretch();
 }
 
@@ -52,6 +55,7 @@ void TBookmarkTab::load(const TEditedSettings& settings) {
     typeGroup_->setEnabled(settings.conversion.bmAdd);
     const int type = settings.conversion.bmType;
     types_[type >= 0 && type < 3 ? static_cast<std::size_t>(type) : 0]->setChecked(true);
+    textLayer_->load(settings.conversion);
 }
 
 void TBookmarkTab::save(TEditedSettings& settings) const {
@@ -61,6 +65,7 @@ void TBookmarkTab::save(TEditedSettings& settings) const {
             settings.conversion.bmType = static_cast<TmVXBookMark>(i);
         }
     }
+    textLayer_->save(settings.conversion);
 }
 
 }  // namespace picadex

@@ -1,4 +1,5 @@
-// The "Bookmark" page: one bookmark per image, and what its text is made of.
+// The "Bookmark" page: one bookmark per image, what its text is made of, and the searchable
+// text layer that lets readers find the words of each image.
 #pragma once
 
 #include <array>
@@ -10,6 +11,8 @@ class QGroupBox;
 class QRadioButton;
 
 namespace picadex {
+
+class TTextRecognitionGroup;
 
 class TBookmarkTab : public TSettingsTab {
     Q_OBJECT
@@ -24,6 +27,7 @@ class TBookmarkTab : public TSettingsTab {
     QCheckBox* add_;
     QGroupBox* typeGroup_;
     std::array<QRadioButton*, 3> types_{};  // in TmVXBookMark order
+    TTextRecognitionGroup* textLayer_;
 };
 
 }  // namespace picadex

@@ -1,5 +1,7 @@
 #include "convert/ocr/recognition_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <span>
 
@@ -8,11 +10,19 @@
 #include "imaging/qimage_conversion.h"
 
 namespace picadex {
+namespace {
+
+// The cores this process may run on (a container or taskset may allow fewer than the machine has).
+int UsableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+}  // namespace
 
 TRecognitionPool::TRecognitionPool(QString languages, int threads)
-    : languages_(std::move(languages)),
-      threads_(threads > 0 ? threads
-                           : std::max(1, static_cast<int>(std::thread::hardware_concurrency()))) {}
+    : languages_(std::move(languages)), threads_(threads > 0 ? threads : UsableCores()) {}
 
 TRecognitionPool::~TRecognitionPool() {
     Stop();

@@ -184,6 +184,8 @@ void SettingsDialogTest::roundTrip_data() {
                        {"olHideWindowUI", true},
                        {"bmAdd", true},
                        {"bmType", 2},
+                       {"hOcr", true},
+                       {"hOcrLanguage", QStringLiteral("eng")},
                        {"hRecipients", QStringLiteral("a@example.com; b@example.com")},
                        {"hSubject", QStringLiteral("Scans")},
                        {"hEmaiBody", QStringLiteral("Hello,\r\nthe scans.\r\n")},
@@ -245,6 +247,8 @@ void SettingsDialogTest::roundTrip_data() {
                        {"olOpenPage", 1},
                        {"bmAdd", false},
                        {"bmType", 1},
+                       {"hOcr", false},
+                       {"hOcrLanguage", QStringLiteral("deu+eng")},
                        {"hEmaiBody", QStringLiteral("One line")},
                        {"htmpbasename", QStringLiteral("Report 2024")}}
         << QVariantMap{{"SnEnable", false},
