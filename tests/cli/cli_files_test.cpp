@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "support/tiff_chain.h"
 #include "test_tools.h"
 
 namespace {
@@ -142,18 +143,9 @@ TEST_F(CliFiles, EveryPageOfAMultiPageTiffIsAPage) {
 }
 
 TEST_F(CliFiles, ATiffOverThePageLimitIsRefusedWithTheLimitNamed) {
-    // 10001 empty directories: counting them decodes nothing.
-    std::string bytes("II*\0\x08\0\0\0", 8);
-    for (uint32_t i = 0; i < 10001; ++i) {
-        const uint32_t next = i + 1 < 10001 ? 8 + (i + 1) * 6 : 0;
-        const char entry[6] = {0,
-                               0,
-                               char(next & 0xFF),
-                               char((next >> 8) & 0xFF),
-                               char((next >> 16) & 0xFF),
-                               char((next >> 24) & 0xFF)};
-        bytes.append(entry, 6);
-    }
+    // 10001 one-pixel pages: counting them decodes none.
+    const std::vector<uint8_t> chain = picadex::test::TiffDirectoryChain(10001);
+    const std::string bytes(chain.begin(), chain.end());
     test::WriteFile(folder + "/huge.tif", bytes);
     Image("a.png", "-size 8x4 xc:white");
     const test::ToolResult refused =

@@ -91,6 +91,8 @@ const std::vector<DefaultRow>& conversionDefaults() {
         {"olHideWindowUI", false},
         {"bmAdd", false},
         {"bmType", 0},
+        {"hOcr", false},
+        {"hOcrLanguage", QStringLiteral("eng")},
         {"hRecipients", str("")},
         {"hSubject", str("")},
         {"hEmaiBody", str("")},

@@ -10,6 +10,7 @@
 #include "settings/settings_session.h"
 #include "shell/fake_dialogs.h"
 #include "shell/fixture_images.h"
+#include "support/tiff_chain.h"
 
 #include <QAction>
 #include <QDir>
@@ -438,17 +439,9 @@ class MainWindowTest : public QObject {
     void tiffOverThePageLimitIsLeftOutWithTheLimitNamed() {
         Session s;
         TfrmMain& w = s.open();
-        QByteArray bytes("II*\0\x08\0\0\0", 8);
-        for (uint32_t i = 0; i < 10001; ++i) {
-            const uint32_t next = i + 1 < 10001 ? 8 + (i + 1) * 6 : 0;
-            const char entry[6] = {0,
-                                   0,
-                                   char(next & 0xFF),
-                                   char((next >> 8) & 0xFF),
-                                   char((next >> 16) & 0xFF),
-                                   char((next >> 24) & 0xFF)};
-            bytes.append(entry, 6);
-        }
+        const std::vector<uint8_t> chain = test::TiffDirectoryChain(10001);
+        const QByteArray bytes(reinterpret_cast<const char*>(chain.data()),
+                               static_cast<qsizetype>(chain.size()));
         const QString huge = s.image(QStringLiteral("huge.tif"));
         QFile file(huge);
         QVERIFY(file.open(QIODevice::WriteOnly));
