@@ -14,7 +14,7 @@ namespace picadex {
 namespace {
 
 // More tiles than this on one page are not drawn: the page would be unusable anyway.
-constexpr long long kMaxTilesPerPage = 10000;
+constexpr long long kMaxTilesPerPage = 4096;
 
 std::string Utf8(const QString& text) {
     return text.toStdString();

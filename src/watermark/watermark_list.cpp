@@ -180,6 +180,13 @@ bool TWatermarkList::SaveToFile(const QString& path, QString* error) const {
     return true;
 }
 
+bool NameIsFree(const TWatermarkList& list, const QString& name) {
+    for (const auto& entry : list.entries) {
+        if (entry->name.compare(name, Qt::CaseInsensitive) == 0) return false;
+    }
+    return true;
+}
+
 std::unique_ptr<TWatermarkList> TickedEntries(const TWatermarkList& source,
                                               const std::vector<bool>& ticks) {
     auto list = std::make_unique<TWatermarkList>();

@@ -242,6 +242,17 @@ TEST(TextWatermark, TilesEdgeToEdgeAndBadCellsDrawNothing) {
         EXPECT_EQ(Placements(other, 1).size(), 0u);
         EXPECT_EQ(applied.warnings.size(), 1) << applied.warnings.join('\n').toStdString();
     }
+    // A tiny text would take 120 by 133 tiles: more than a page may hold.
+    TVellix dense;
+    Pages(dense, 1);
+    const TWatermarkApply applied = ApplyOne(dense, [](TextWatermark& t) {
+        t.Text = QStringLiteral(".");
+        t.fontsize = 1;
+        t.IsTile = true;
+    });
+    EXPECT_EQ(Placements(dense, 1).size(), 0u);
+    ASSERT_EQ(applied.warnings.size(), 1);
+    EXPECT_TRUE(applied.warnings[0].contains("4096")) << applied.warnings[0].toStdString();
 }
 
 TEST(TextWatermark, StretchFillsTheAreaCentred) {

@@ -279,6 +279,8 @@ TEST(WatermarkFile, ListOperations) {
     EXPECT_EQ(list.Remove(first), 0);
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.entries[0]->name, "b");
+    EXPECT_FALSE(NameIsFree(list, QStringLiteral("B")));
+    EXPECT_TRUE(NameIsFree(list, QStringLiteral("a")));
     EXPECT_EQ(NewWatermarkItem(TWatermarkKind::Barcode), nullptr);
     EXPECT_NE(Text(list, 0).MarkGuid,
               static_cast<TextWatermark&>(*NewWatermarkItem(TWatermarkKind::Text)).MarkGuid);
