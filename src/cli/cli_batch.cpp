@@ -41,6 +41,7 @@ class TBatchProgress : public TBuildProgress {
     bool RetrySave(const QString& target, const QString& reason) override {
         return current_->RetrySave(target, reason);
     }
+    void Warning(const QString& text) override { current_->Warning(text); }
 
   private:
     bool skipBad_, quiet_;
@@ -72,8 +73,8 @@ QString CheckBatchOptions(const TCliOptions& options) {
     return {};
 }
 
-int RunBatch(const TCliOptions& options, TSettingsSession& session, std::FILE* out,
-             std::FILE* err) {
+int RunBatch(const TCliOptions& options, TSettingsSession& session, std::FILE* out, std::FILE* err,
+             std::shared_ptr<const TWatermarkList> watermarks) {
     TDirectoryBatch batch;
     batch.mode = ModeOf(options);
     batch.customFolder = options.outdir;
@@ -128,7 +129,8 @@ int RunBatch(const TCliOptions& options, TSettingsSession& session, std::FILE* o
     TBatchProgress progress(options.skipBad, options.quiet, err);
     TDirectoryBatch::TRun run;
     run.configure = [&](TBuildPdfbyImages& job) {
-        FillBuildJob(job, conversion, session.application(), properties, layout, security);
+        FillBuildJob(job, conversion, session.application(), properties, layout, security,
+                     watermarks);
     };
     run.progress = &progress;
     run.folderStarted = [&](int row) {

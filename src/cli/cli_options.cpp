@@ -56,6 +56,10 @@ struct TOptionTable {
     QCommandLineOption permissionsPasswordFile{
         "permissions-password-file", "Restrict the output's permissions with the password in F.",
         "F"};
+    QCommandLineOption watermarks{"watermarks",
+                                  "Draw every watermark of the watermark list FILE, in its order "
+                                  "(instead of the ticked stored ones).",
+                                  "FILE"};
     QCommandLineOption batch{"batch", "One PDF per folder given as INPUT, named after it."};
     QCommandLineOption mode{"mode", "Where batch PDFs go: same, sub or custom.", "MODE"};
     QCommandLineOption recursive{"recursive", "With --batch: every folder below, at any depth."};
@@ -89,6 +93,7 @@ struct TOptionTable {
                                                  &passwordFile,
                                                  &openPasswordFile,
                                                  &permissionsPasswordFile,
+                                                 &watermarks,
                                                  &batch,
                                                  &mode,
                                                  &recursive,
@@ -128,7 +133,11 @@ QString CheckCombination(const TCliOptions& options) {
             return QStringLiteral("--defaults and --settings exclude each other");
         return CheckBatchOptions(options);
     }
-    if (IsExportRun(options)) return CheckExportOptions(options);
+    if (IsExportRun(options)) {
+        if (!options.watermarksFile.isEmpty())
+            return QStringLiteral("--watermarks goes with building PDFs, not with exports");
+        return CheckExportOptions(options);
+    }
     if (!options.batchMode.isEmpty() || options.recursive)
         return QStringLiteral("--mode and --recursive go with --batch");
     if (options.inputs.isEmpty()) return QStringLiteral("no input images given");
@@ -193,6 +202,7 @@ TParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     options.exportImages = Last(parser, table.exportImages);
     options.exportPattern = Last(parser, table.pattern);
     options.exportTiff = Last(parser, table.exportTiff);
+    options.watermarksFile = Last(parser, table.watermarks);
     // --before and --after: the later one given wins.
     const QStringList names = parser.optionNames();
     options.insertAfter =

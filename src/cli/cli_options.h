@@ -31,6 +31,8 @@ struct TCliOptions {
     QString openPasswordFile;         // --open-password-file: protects the output
     QString permissionsPasswordFile;  // --permissions-password-file
     std::vector<std::pair<QString, QString>> assignments;  // --set NAME=VALUE, in order
+    // --watermarks FILE.wm: every entry, in file order, instead of the stored ticked ones.
+    QString watermarksFile;
     bool batch = false;  // --batch: the inputs are folders, one PDF each
     QString batchMode;   // --mode same|sub|custom
     bool recursive = false;

@@ -50,6 +50,11 @@ void TCliProgress::Finished() {
     ClearBar();
 }
 
+void TCliProgress::Warning(const QString& text) {
+    ClearBar();
+    std::fprintf(out_, "warning: %s\n", Printable(text).constData());
+}
+
 bool TCliProgress::RetrySave(const QString&, const QString& reason) {
     ClearBar();
     std::fprintf(out_, "%s\n", Printable(reason).constData());

@@ -18,6 +18,7 @@ class TCliProgress : public TBuildProgress {
     bool RetrySave(const QString& target, const QString& reason) override;
     void ImageEmbedded(int index, const QString& path, const QString& how) override;
     void TextNotRecognised(int index, const QString& path, const QString& reason) override;
+    void Warning(const QString& text) override;
 
     // -v: one line per image, with its size and how it was embedded.
     void setVerbose(bool verbose) { verbose_ = verbose; }

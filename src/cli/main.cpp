@@ -15,6 +15,7 @@
 #include "cli/cli_settings_list.h"
 #include "cli/cli_stdio.h"
 #include "cli/cli_text.h"
+#include "cli/cli_watermarks.h"
 #include "convert/build_pdf_by_images.h"
 #include "convert/build_setup.h"
 #include "convert/ocr/text_recognition.h"
@@ -240,7 +241,14 @@ int main(int argc, char** argv) {
         return kNothingWritten;
     }
 
-    if (options.batch) return cli::RunBatch(options, *session);
+    std::shared_ptr<const TWatermarkList> watermarks;
+    if (!options.watermarksFile.isEmpty()) {
+        QString error;
+        watermarks = cli::ReadWatermarkOption(options.watermarksFile, error, stderr);
+        if (!watermarks) return UsageError(error);
+    }
+
+    if (options.batch) return cli::RunBatch(options, *session, stdout, stderr, watermarks);
 
     if (!options.insert.isEmpty()) {
         pdf::TVellix probe;
@@ -277,7 +285,7 @@ int main(int argc, char** argv) {
     const TVXProperties properties =
         PropertiesFromSettings(conversion, options.insert.isEmpty() ? ProductText() : QString());
     const TmVXLayout layout = LayoutFromSettings(conversion);
-    FillBuildJob(job, conversion, session->application(), properties, layout, security);
+    FillBuildJob(job, conversion, session->application(), properties, layout, security, watermarks);
     job.existingPdf = options.insert;
     job.existingPdfPassword = existingPassword;
     job.insertPage = options.insertPage;

@@ -25,6 +25,9 @@ class TBuildProgress {
                                    const QString& /*reason*/) {}
     // The build has ended, after its save or after an abandon.
     virtual void Finished() {}
+    // Something the build could not do as asked that does not stop it (a watermark that could
+    // not be drawn, an entry of the watermark list that could not be read).
+    virtual void Warning(const QString& /*text*/) {}
     // Saving `target` failed; returning true tries again.
     virtual bool RetrySave(const QString& target, const QString& reason) = 0;
 };

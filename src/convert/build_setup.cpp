@@ -1,10 +1,14 @@
 #include "convert/build_setup.h"
 
 #include "convert/build_pdf_by_images.h"
+#include "convert/build_progress.h"
 #include "convert/vx_finishing.h"
 #include "convert/vx_security.h"
 #include "settings/imageto_pdf_settings.h"
 #include "settings/security_set.h"
+#include "watermark/placeholders.h"
+#include "watermark/watermark_list.h"
+#include "watermark/watermark_store.h"
 
 namespace picadex {
 
@@ -53,9 +57,17 @@ TmVXLayout LayoutFromSettings(const TImagetoPdfSettings& s) {
 
 void FillBuildJob(TBuildPdfbyImages& job, const TImagetoPdfSettings& settings,
                   const TSecuritySet& application, const TVXProperties& properties,
-                  const TmVXLayout& layout, const TVXSecurity& security) {
+                  const TmVXLayout& layout, const TVXSecurity& security,
+                  std::shared_ptr<const TWatermarkList> watermarks) {
     job.ApplySettings(settings, application);
-    job.finishDocument = [&properties, &layout, &security](pdf::TVellix& engine, QString& reason) {
+    // The stored list is read once for the job; what could not be read is told with the first
+    // document.
+    auto notes = std::make_shared<QStringList>();
+    if (!watermarks && application.hifWatermark)
+        watermarks =
+            StoredTickedWatermarks(WatermarkDataFolder(), ShippedWatermarkFolders(), *notes);
+    job.finishDocument = [&properties, &layout, &security, &job, watermarks, notes](
+                             pdf::TVellix& engine, QString& reason) {
         if (properties.Apply(engine) != 1) {
             reason = QStringLiteral("the document information could not be written");
             return false;
@@ -64,6 +76,16 @@ void FillBuildJob(TBuildPdfbyImages& job, const TImagetoPdfSettings& settings,
             reason = QStringLiteral("the viewer settings could not be written");
             return false;
         }
+        if (watermarks && watermarks->Count() > 0) {
+            // The file placeholders expand to nothing: the target name is not known yet.
+            const TWatermarkApply applied =
+                watermarks->Apply(engine, QString(), TExpansionEnvironment::Current());
+            *notes << applied.warnings;
+        }
+        if (job.progress) {
+            for (const QString& note : *notes) job.progress->Warning(note);
+        }
+        notes->clear();
         return security.Apply(engine, &reason);
     };
 }

@@ -24,6 +24,7 @@ done
 need share/man/man1/picadex.1
 need share/man/man1/picadex-cli.1
 need share/picadex/English.lng
+need share/picadex/Default.wm
 need share/bash-completion/completions/picadex-cli
 need share/picadex/doc/README.md
 need share/picadex/doc/docs/screenshot-main.png

@@ -1,0 +1,64 @@
+#include "watermark/watermark_kinds.h"
+
+#include <array>
+
+#include "watermark/preserved_watermark.h"
+#include "watermark/text_watermark.h"
+
+namespace picadex {
+namespace {
+
+struct TKindRow {
+    TWatermarkKind kind;
+    const char* element;
+    const char* display;
+    // Null for the kinds kept in the file but not drawn yet.
+    std::unique_ptr<TWatermarkItem> (*make)();
+};
+
+// A kind that can be drawn gets its maker here; everything else about it is generic.
+const std::array<TKindRow, 6> kKinds = {{
+    {TWatermarkKind::Text, "TextWM", "text",
+     []() -> std::unique_ptr<TWatermarkItem> { return std::make_unique<TextWatermark>(); }},
+    {TWatermarkKind::Image, "IamgeWM", "image", nullptr},
+    {TWatermarkKind::Barcode, "", "barcode", nullptr},
+    {TWatermarkKind::Shape, "ShapeWM", "shape", nullptr},
+    {TWatermarkKind::Pdf, "PDFWM", "PDF page", nullptr},
+    {TWatermarkKind::Dynamic, "DynamicWM", "date stamp", nullptr},
+}};
+
+const TKindRow* RowOf(TWatermarkKind kind) {
+    for (const TKindRow& row : kKinds) {
+        if (row.kind == kind) return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QString ElementOfKind(TWatermarkKind kind) {
+    const TKindRow* row = RowOf(kind);
+    return row ? QString::fromLatin1(row->element) : QString();
+}
+
+std::optional<TWatermarkKind> KindOfElement(QStringView element) {
+    if (element.isEmpty()) return std::nullopt;
+    for (const TKindRow& row : kKinds) {
+        if (element == QLatin1String(row.element)) return row.kind;
+    }
+    return std::nullopt;
+}
+
+QString KindDisplayName(TWatermarkKind kind) {
+    const TKindRow* row = RowOf(kind);
+    return row ? QString::fromLatin1(row->display) : QStringLiteral("unknown");
+}
+
+std::unique_ptr<TWatermarkItem> NewWatermarkItem(TWatermarkKind kind) {
+    const TKindRow* row = RowOf(kind);
+    if (!row || kind == TWatermarkKind::Barcode) return nullptr;
+    if (row->make) return row->make();
+    return std::make_unique<TPreservedWatermark>(kind);
+}
+
+}  // namespace picadex
