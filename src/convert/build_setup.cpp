@@ -34,6 +34,7 @@ TVXSecurity SecurityFromSettings(const TImagetoPdfSettings& s) {
     security.changeFlags = s.scchangeallow & 0x1F;
     security.textAccess = s.scaccessible;
     security.SetCopyAllowed(s.sccancopy);
+    security.encryptionLevel = s.sclevel;
     return security;
 }
 
