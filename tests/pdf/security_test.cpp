@@ -5,7 +5,9 @@
 #include "pdf/document.h"
 #include "pdf/parser.h"
 #include "pdf/rc4.h"
+#include "pdf/security.h"
 #include "pdf/security_password.h"
+#include "pdf/structure.h"
 #include "pdf/vellix.h"
 #include "test_pdf_fixtures.h"
 #include "test_tools.h"
@@ -393,6 +395,68 @@ TEST(Security, DamagedAesDataIsNotedNeverOverrun) {
          at = notes.find("damaged", at + 1))
         ++count;
     EXPECT_EQ(count, 2u) << notes;
+}
+
+// Identity crypt filters leave data clear: a stream that names the Identity filter itself, and
+// every stream when the default stream filter is Identity; strings stay encrypted.
+TEST(Security, IdentityFiltersLeaveDataClear) {
+    const std::string folder = test::TempFolder("security-identity");
+    for (const bool streamsIdentity : {false, true}) {
+        TVellix engine;
+        Fill(engine);
+        TPDFDocument& document = engine.document();
+        TPDFStructure& s = document.structure();
+        TPDFStream* marker = s.NewStream("clear marker data");
+        TPDFDictionary* parameters = s.NewDictionary();
+        parameters->SetValue("Name", s.NewName("Identity"));
+        marker->dictionary().SetValue("Filter", s.NewName("Crypt"));
+        marker->dictionary().SetValue("DecodeParms", parameters);
+        document.trailer().GetDictionary("Root")->SetValue("PicadexMarker",
+                                                           document.ReferenceTo(marker));
+        ASSERT_EQ(engine.Encrypt("owner", "user", 3, TVellix::Permissions(1, 1, 1, 1, 1, 1, 1, 1)),
+                  1);
+        if (streamsIdentity) {
+            document.trailer().GetDictionary("Encrypt")->SetValue("StmF", s.NewName("Identity"));
+            document.security().ReadDictionary(document);
+            ASSERT_EQ(document.security().TestPassword("user"), TPDFSecurity::kUser);
+        }
+        const std::string locked = folder + (streamsIdentity ? "/streams.pdf" : "/marker.pdf");
+        ASSERT_EQ(engine.SaveToFile(locked), 1);
+        const std::string bytes = test::ReadFile(locked);
+        EXPECT_NE(bytes.find("clear marker data"), std::string::npos);
+        EXPECT_EQ(bytes.find("Secret title"), std::string::npos);
+        const std::string shown =
+            MustRun("qpdf", "qpdf --show-encryption --password=user " + Quote(locked));
+        EXPECT_NE(shown.find(std::string("stream encryption method: ") +
+                             (streamsIdentity ? "none" : "AESv3")),
+                  std::string::npos)
+            << shown;
+        const test::ToolResult check =
+            test::RunTool("qpdf --check --password=user " + Quote(locked));
+        EXPECT_EQ(check.status, 0) << check.output;
+        EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
+
+        TVellix reader;
+        ASSERT_EQ(reader.LoadFromFile(locked, "user"), 1) << reader.LastLoadResult();
+        EXPECT_EQ(reader.GetInformation(2), "Secret title");
+        TPDFStream* loaded =
+            AsStream(reader.document().trailer().GetDictionary("Root")->GetValue("PicadexMarker"));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->DecodedData(), "clear marker data") << "read as it was written";
+        EXPECT_FALSE(loaded->dictionary().Has("Filter")) << "clear in memory: no crypt filter";
+        ASSERT_EQ(reader.Unencrypt(), 1);
+        const std::string open = folder + "/open.pdf";
+        ASSERT_EQ(reader.SaveToFile(open), 1);
+        test::ExpectQpdfClean(open);
+        // Our reading matches qpdf's (poppler does not read mixed crypt filters).
+        const std::string decrypted = folder + "/decrypted.pdf";
+        MustRun("qpdf", "qpdf --password=user --decrypt " + Quote(locked) + " " + Quote(decrypted));
+        for (int page = 1; page <= 2; ++page) {
+            const std::string expected = test::RenderPage(decrypted, page, folder);
+            ASSERT_FALSE(expected.empty());
+            EXPECT_TRUE(test::RenderPage(open, page, folder) == expected) << "page " << page;
+        }
+    }
 }
 
 // ---- facade rules ----------------------------------------------------------------------------
