@@ -38,6 +38,7 @@ TVXSecurity SecurityFromSettings(const TImagetoPdfSettings& s) {
     security.changeFlags = s.scchangeallow & 0x1F;
     security.textAccess = s.scaccessible;
     security.SetCopyAllowed(s.sccancopy);
+    security.encryptionLevel = s.sclevel;
     return security;
 }
 

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <stdexcept>
 
+#include "pdf/sasl_prep.h"
 #include "pdf/security_password.h"
 #include "pdf/vellix.h"
 
@@ -28,18 +29,46 @@ QStringList UnencodableCharacters(const QString& password) {
     return found;
 }
 
-QString ProblemOf(const QString& which, const QString& password) {
+QString LevelName(int level) {
+    return level == TVXSecurity::lvAes128   ? QStringLiteral("AES-128")
+           : level == TVXSecurity::lvAes256 ? QStringLiteral("AES-256")
+                                            : QStringLiteral("RC4");
+}
+
+QString ProblemOf(const QString& which, const QString& password, int level) {
+    if (level == TVXSecurity::lvAes256) {
+        const std::string utf8 = password.toStdString();
+        std::optional<std::string> prepared = pdf::SaslPrepPassword(utf8, true);
+        if (!prepared) {
+            return QStringLiteral(
+                       "the %1 password holds characters that AES-256 protection does not "
+                       "allow (control, private-use or unassigned characters, or mixed "
+                       "writing directions)")
+                .arg(which);
+        }
+        pdf::Wipe(*prepared);
+        // The handler would silently use only the first 127 bytes.
+        if (utf8.size() > pdf::kMaxUnicodePasswordBytes) {
+            return QStringLiteral(
+                       "the %1 password has %2 bytes in UTF-8; AES-256 protection "
+                       "holds at most %3")
+                .arg(which)
+                .arg(utf8.size())
+                .arg(pdf::kMaxUnicodePasswordBytes);
+        }
+        return {};
+    }
     const QStringList characters = UnencodableCharacters(password);
     if (!characters.isEmpty()) {
-        return QStringLiteral(
-                   "the %1 password holds characters that RC4 protection cannot hold: %2")
-            .arg(which, characters.join(QStringLiteral(", ")));
+        return QStringLiteral("the %1 password holds characters that %2 protection cannot hold: %3")
+            .arg(which, LevelName(level), characters.join(QStringLiteral(", ")));
     }
-    // One byte a character once encoded; RC4 would silently use only the first 32.
+    // One byte a character once encoded; the handler would silently use only the first 32.
     if (password.size() > TVXSecurity::kMaxRc4PasswordLength) {
-        return QStringLiteral("the %1 password has %2 characters; RC4 protection holds at most %3")
+        return QStringLiteral("the %1 password has %2 characters; %3 protection holds at most %4")
             .arg(which)
             .arg(password.size())
+            .arg(LevelName(level))
             .arg(TVXSecurity::kMaxRc4PasswordLength);
     }
     return {};
@@ -56,7 +85,8 @@ QString EncryptErrorText(int code) {
         case pdf::TVellix::kEncryptAlreadyEncrypted:
             return QStringLiteral("the document is still protected by its old passwords");
         case pdf::TVellix::kEncryptPasswordNotEncodable:
-            return QStringLiteral("a password holds characters that RC4 protection cannot hold");
+            return QStringLiteral(
+                "a password holds characters that this protection level cannot hold");
         default:
             return QStringLiteral("the document could not be encrypted (code %1)").arg(code);
     }
@@ -84,9 +114,10 @@ bool TVXSecurity::MissingPermissionsPassword() const {
 QString TVXSecurity::PasswordProblem() const {
     if (!encrypt) return {};
     QStringList problems;
-    if (useOpenPassword) problems << ProblemOf(QStringLiteral("open"), openPassword);
+    if (useOpenPassword)
+        problems << ProblemOf(QStringLiteral("open"), openPassword, encryptionLevel);
     if (usePermissionsPassword)
-        problems << ProblemOf(QStringLiteral("permissions"), permissionsPassword);
+        problems << ProblemOf(QStringLiteral("permissions"), permissionsPassword, encryptionLevel);
     problems.removeAll(QString());
     return problems.join(QStringLiteral("; "));
 }
@@ -97,7 +128,7 @@ bool TVXSecurity::Apply(pdf::TVellix& engine, QString* why) const {
         return false;
     };
     if (encrypt) {
-        if (encryptionLevel != 1 && encryptionLevel != 2)
+        if (encryptionLevel < lvRc4Bits40 || encryptionLevel > lvAes256)
             throw std::invalid_argument("Unknow encryption level");
         // An empty password asked for would give a file anyone can open or unlock.
         if (MissingOpenPassword()) return fail(QStringLiteral("the open password is missing"));
@@ -110,8 +141,8 @@ bool TVXSecurity::Apply(pdf::TVellix& engine, QString* why) const {
         const int permissions = usePermissionsPassword
                                     ? PermissionsValue()
                                     : pdf::TVellix::Permissions(1, 1, 1, 1, 1, 1, 1, 1);
-        if (engine.Encrypt(owner.bytes(), open.bytes(), encryptionLevel == 1 ? 0 : 1,
-                           permissions) != 1)
+        // The engine numbers the strengths from 0.
+        if (engine.Encrypt(owner.bytes(), open.bytes(), encryptionLevel - 1, permissions) != 1)
             return fail(EncryptErrorText(engine.LastErrorCode()));
         return true;
     }

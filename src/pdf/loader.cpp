@@ -16,7 +16,6 @@
 #include "pdf/page_tree.h"
 #include "pdf/parser.h"
 #include "pdf/security.h"
-#include "pdf/security_password.h"
 
 namespace pdf {
 namespace {
@@ -102,9 +101,16 @@ class LoaderState {
             return nullptr;
         }
         TPDFSecurity& security = document_.security();
-        if (!security.DecryptLoaded(*object, entry.number, entry.generation)) {
+        int damaged = 0;
+        if (!security.DecryptLoaded(*object, entry.number, entry.generation, damaged)) {
             document_.loadNotes.Add("cannot be decrypted", entry.number, entry.fileOffset);
             return nullptr;
+        }
+        if (damaged > 0) {
+            document_.loadNotes.Add(std::to_string(damaged) +
+                                        " encrypted strings or streams are damaged (short or "
+                                        "badly padded); kept as well as they could be read",
+                                    entry.number, entry.fileOffset);
         }
         entry.decrypted = !security.IsSourceEncryptionDictionary(entry.number);
         return object;
@@ -284,13 +290,8 @@ LoadStatus OpenEncryption(TPDFDocument& document, LoaderState& state, std::strin
     }
     security.MarkSourceEncrypted();
     bool accepted = security.TestPassword("") != TPDFSecurity::kNeither;
-    if (!accepted && !password.empty()) {
-        std::optional<std::string> bytes = PasswordToPdfDoc(password);
-        if (bytes) {
-            accepted = security.TestPassword(*bytes) != TPDFSecurity::kNeither;
-            Wipe(*bytes);
-        }
-    }
+    if (!accepted && !password.empty())
+        accepted = security.TestPassword(password) != TPDFSecurity::kNeither;
     if (!accepted) {
         document.loadNotes.Add("encrypted, and the password was not accepted");
         return LoadStatus::kPasswordRefused;

@@ -4,10 +4,14 @@
 
 #include <random>
 
+#include "pdf/crypto.h"
+
 namespace pdf {
 
 std::string RandomBytes(std::size_t count) {
     std::string bytes(count, '\0');
+    if (crypto::FillRandom(bytes)) return bytes;
+    // libcrypto could not seed itself: the kernel's pool directly.
     std::size_t filled = 0;
     while (filled < count) {
         const ssize_t got = getrandom(bytes.data() + filled, count - filled, 0);

@@ -1,4 +1,4 @@
-// Bytes from the system's random source: file identifiers and name salts.
+// Bytes from a cryptographic random source: file identifiers, name salts, keys and IVs.
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 
 #include "pdf/md5.h"
 #include "pdf/rc4.h"
+#include "pdf/security_aes256.h"
 #include "pdf/security_password.h"
 
 namespace pdf {
@@ -45,6 +46,15 @@ std::string RoundKey(std::string_view key, int round) {
     return out;
 }
 
+Aes256Values Aes256Of(const StandardHandlerParams& params) {
+    Aes256Values values;
+    values.owner = params.owner;
+    values.user = params.user;
+    values.ownerKey = params.ownerKey;
+    values.userKey = params.userKey;
+    return values;
+}
+
 }  // namespace
 
 std::string PadPassword(std::string_view password) {
@@ -80,6 +90,7 @@ std::string ComputeFileKey(std::string_view userPassword, const StandardHandlerP
                             static_cast<char>((p >> 24) & 0xFF)};
     md5.Update(std::string_view(pBytes, 4));
     md5.Update(params.fileId);
+    if (params.revision >= 4 && !params.encryptMetadata) md5.Update("\xFF\xFF\xFF\xFF");
     Md5::Digest digest = md5.Finish();
     if (params.revision >= 3) {
         for (int i = 0; i < 50; ++i) digest = Md5::Of(DigestBytes(digest, n));
@@ -107,6 +118,8 @@ std::string ComputeUserValue(std::string_view fileKey, const StandardHandlerPara
 
 std::optional<std::string> AuthenticateUser(std::string_view password,
                                             const StandardHandlerParams& params) {
+    if (params.revision >= 5)
+        return AuthenticateAes256User(password, Aes256Of(params), params.revision);
     std::string key = ComputeFileKey(password, params);
     const std::string computed = ComputeUserValue(key, params);
     const std::size_t compared = params.revision < 3 ? 32 : 16;
@@ -120,6 +133,8 @@ std::optional<std::string> AuthenticateUser(std::string_view password,
 
 std::optional<std::string> AuthenticateOwner(std::string_view password,
                                              const StandardHandlerParams& params) {
+    if (params.revision >= 5)
+        return AuthenticateAes256Owner(password, Aes256Of(params), params.revision);
     SecretString key(OwnerKey(password, params.revision, params.keyBytes));
     SecretString candidate(params.owner.substr(0, 32));
     if (params.revision < 3) {
@@ -133,7 +148,8 @@ std::optional<std::string> AuthenticateOwner(std::string_view password,
     return AuthenticateUser(candidate.bytes(), params);
 }
 
-std::string ObjectKey(std::string_view fileKey, std::int32_t number, std::int32_t generation) {
+std::string ObjectKey(std::string_view fileKey, std::int32_t number, std::int32_t generation,
+                      bool aesSalt) {
     const auto n = static_cast<std::uint32_t>(number);
     const auto g = static_cast<std::uint32_t>(generation);
     const char suffix[5] = {static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF),
@@ -142,6 +158,7 @@ std::string ObjectKey(std::string_view fileKey, std::int32_t number, std::int32_
     Md5 md5;
     md5.Update(fileKey);
     md5.Update(std::string_view(suffix, 5));
+    if (aesSalt) md5.Update("sAlT");
     Md5::Digest digest = md5.Finish();
     std::string key = DigestBytes(digest, std::min<std::size_t>(fileKey.size() + 5, 16));
     WipeMemory(digest.data(), digest.size());

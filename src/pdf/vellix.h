@@ -51,8 +51,8 @@ class TVellix {
     int LoadFromFile(const std::string& path, const std::string& password = {});
     int LoadFromString(std::string bytes, const std::string& password = {});
 
-    // ---- loading results and security (standard handler, RC4 40 and 128 bits) ----
-    // Why the last load failed: 0 loaded, 1 cannot load, 2 password not accepted, 3 encrypted
+    // ---- loading results and security (standard handler: RC4 40 and 128 bits, AES 128 and 256)
+    // ---- Why the last load failed: 0 loaded, 1 cannot load, 2 password not accepted, 3 encrypted
     // with a handler this engine cannot decrypt, 4 not enough memory.
     int LastLoadResult() const { return lastLoadResult_; }
     // What the last load found wrong or worked around, and where; one line each.
@@ -61,13 +61,16 @@ class TVellix {
     // accessibility, assemble, high-quality print, with a check byte.
     static int Permissions(int print, int copy, int change, int annotate, int fillForms,
                            int accessibility, int assemble, int highQualityPrint);
-    // Passwords are UTF-8; a character PDFDocEncoding lacks is refused (code 105).
+    // Strength 0 RC4 40-bit, 1 RC4 128-bit, 2 AES-128, 3 AES-256. Passwords are UTF-8; up to
+    // AES-128 a character PDFDocEncoding lacks is refused (code 105), for AES-256 one SASLprep
+    // prohibits.
     int Encrypt(const std::string& ownerPassword, const std::string& userPassword, int strength,
                 int permissions);
     int Encrypted();
     int EncryptionStrength();
     int Unencrypt();
     int SetPassword(const std::string& password);
+    // Item 10 (strength) gives 7 for 40-bit keys, 8 for 128-bit, 12 for 256-bit.
     int SecurityInfo(int item);
     static constexpr int kEncryptPasswordNotEncodable = 105;
     // ---- end of loading results and security ----

@@ -1,6 +1,6 @@
-// The facade's security methods: the standard security handler with RC4 at 40 and 128 bits.
+// The facade's security methods: the standard security handler with RC4 at 40 and 128 bits and
+// AES at 128 and 256 bits.
 #include "pdf/security.h"
-#include "pdf/security_password.h"
 #include "pdf/vellix.h"
 
 namespace pdf {
@@ -35,7 +35,7 @@ int TVellix::Encrypt(const std::string& ownerPassword, const std::string& userPa
         lastError_ = kEncryptAlreadyEncrypted;
         return 0;
     }
-    if (strength != 0 && strength != 1) {
+    if (strength < TPDFSecurity::kRc4Bits40 || strength > TPDFSecurity::kAes256) {
         lastError_ = kEncryptBadStrength;
         return 0;
     }
@@ -46,24 +46,20 @@ int TVellix::Encrypt(const std::string& ownerPassword, const std::string& userPa
         return 0;
     }
     try {
-        std::optional<std::string> owner = PasswordToPdfDoc(ownerPassword);
-        std::optional<std::string> user = PasswordToPdfDoc(userPassword);
-        if (!owner || !user) {
-            if (owner) Wipe(*owner);
-            if (user) Wipe(*user);
-            lastError_ = kEncryptPasswordNotEncodable;
-            return 0;
+        switch (security.Encrypt(*selected_, ownerPassword, userPassword, strength,
+                                 PermissionValue(flags, strength))) {
+            case TPDFSecurity::EncryptResult::kDone:
+                return 1;
+            case TPDFSecurity::EncryptResult::kNotEncodable:
+                lastError_ = kEncryptPasswordNotEncodable;
+                return 0;
+            case TPDFSecurity::EncryptResult::kFailed:
+                break;
         }
-        const bool done =
-            security.Encrypt(*selected_, *owner, *user, strength, PermissionValue(flags, strength));
-        Wipe(*owner);
-        Wipe(*user);
-        if (!done) lastError_ = kEncryptFailed;
-        return done ? 1 : 0;
     } catch (...) {
-        lastError_ = kEncryptFailed;
-        return 0;
     }
+    lastError_ = kEncryptFailed;
+    return 0;
 }
 
 int TVellix::Encrypted() {
@@ -87,11 +83,7 @@ int TVellix::SetPassword(const std::string& password) {
     if (security.state() == TPDFSecurity::State::None) return 3;
     if (security.state() == TPDFSecurity::State::Unsupported) return 4;
     try {
-        std::optional<std::string> bytes = PasswordToPdfDoc(password);
-        if (!bytes) return 0;
-        const int match = security.TestPassword(*bytes);
-        Wipe(*bytes);
-        return match;
+        return security.TestPassword(password);
     } catch (...) {
         return 0;
     }
@@ -112,7 +104,7 @@ int TVellix::SecurityInfo(int item) {
     const TPDFSecurity& security = selected_->security();
     if (security.state() == TPDFSecurity::State::Unsupported) return 9;
     const bool encrypted = security.state() == TPDFSecurity::State::Supported;
-    const bool strong = security.keyBits() == 128;
+    const bool strong = security.keyBits() >= 128;
     const bool weak = security.keyBits() == 40;
     switch (item) {
         case 0:
@@ -139,6 +131,7 @@ int TVellix::SecurityInfo(int item) {
             return !encrypted || (strong && PBit(security, 11)) ? 6 : 5;
         case 10:
             if (!encrypted) return 11;
+            if (security.keyBits() == 256) return 12;
             return strong ? 8 : (weak ? 7 : 11);
         default:
             return 11;

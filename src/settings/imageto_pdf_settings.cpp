@@ -50,6 +50,7 @@ const TValueRule kRules[] = {
     {"position", Mode::Fallback, 0, 1, 1},
     {"scprintallow", Mode::Fallback, 0, 2, 0},
     {"scchangeallow", Mode::Fallback, 0, 31, 0},
+    {"sclevel", Mode::Fallback, 1, 4, 4},
     {"olPageMode", Mode::Fallback, 0, lastIndex(choices::kPageModes.size()), 0},
     {"olOpenZoom", Mode::Fallback, 0, lastIndex(choices::kOpenZooms.size()), 0},
     {"olOpenPage", Mode::Clamp, 0, kIntMax},

@@ -89,6 +89,8 @@ class TImagetoPdfSettings : public TBaseSettings {
     bool sccancopy = false;
     // Text access for screen readers; kept so the user's choice survives a restart.
     bool scaccessible = false;
+    // 1 RC4 40-bit, 2 RC4 128-bit, 3 AES-128, 4 AES-256.
+    int sclevel = 4;
 
     // Viewer preferences.
     int olPageMode = 0;
@@ -202,6 +204,7 @@ class TImagetoPdfSettings : public TBaseSettings {
     Q_PROPERTY(int scchangeallow MEMBER scchangeallow)
     Q_PROPERTY(bool sccancopy MEMBER sccancopy)
     Q_PROPERTY(bool scaccessible MEMBER scaccessible)
+    Q_PROPERTY(int sclevel MEMBER sclevel)
     Q_PROPERTY(int olPageMode MEMBER olPageMode)
     Q_PROPERTY(int olOpenZoom MEMBER olOpenZoom)
     Q_PROPERTY(int olOpenPage MEMBER olOpenPage)

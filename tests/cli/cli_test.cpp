@@ -200,7 +200,8 @@ TEST_F(Cli, PasswordsComeFromFilesOnly) {
               0);
     const test::ToolResult shown =
         test::RunTool("qpdf --show-encryption --password=s3cret '" + folder + "/locked.pdf'");
-    EXPECT_NE(shown.output.find("R = 3"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("R = 6"), std::string::npos) << "AES-256 by default\n"
+                                                             << shown.output;
     EXPECT_NE(shown.output.find("Supplied password is user password"), std::string::npos)
         << shown.output;
     EXPECT_NE(shown.output.find("print low resolution: not allowed"), std::string::npos)
@@ -235,9 +236,11 @@ TEST_F(Cli, ProtectionThatCannotBeAppliedLeavesNoFile) {
     };
     const std::string a = "'" + folder + "/a.png'";
     for (const Case& c : {
-             Case{"--open-password-file '" + folder + "/cyrillic.txt'", 3,
+             Case{"--set sclevel=2 --open-password-file '" + folder + "/cyrillic.txt'", 3,
                   "\"п\" (U+043F), \"а\" (U+0430), \"р\" (U+0440)"},
-             Case{"--permissions-password-file '" + folder + "/long.txt'", 3,
+             Case{"--set sclevel=3 --open-password-file '" + folder + "/cyrillic.txt'", 3,
+                  "characters that AES-128 protection cannot hold: \"п\" (U+043F)"},
+             Case{"--set sclevel=1 --permissions-password-file '" + folder + "/long.txt'", 3,
                   "the permissions password has 40 characters; RC4 protection holds at most 32"},
              Case{"--open-password-file '" + folder + "/empty.txt'", 2,
                   "give --open-password-file or --permissions-password-file"},
@@ -248,6 +251,46 @@ TEST_F(Cli, ProtectionThatCannotBeAppliedLeavesNoFile) {
         EXPECT_EQ(run.status, c.status) << c.options << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.options << "\n" << run.output;
         EXPECT_FALSE(std::filesystem::exists(folder + "/out.pdf")) << c.options;
+    }
+}
+
+TEST_F(Cli, EveryEncryptionLevelProtectsWithThePasswordFiles) {
+    Image("a.png", "-size 20x20 xc:red");
+    test::WriteFile(folder + "/open.txt", "s3cret\n");
+    test::WriteFile(folder + "/owner.txt", "0wner\n");
+    test::WriteFile(folder + "/script.txt", "пароль密码\n");
+    struct Case {
+        std::string level;  // empty: the default
+        std::string revision, method;
+        std::string openFile, open;
+    };
+    const std::string a = "'" + folder + "/a.png'", out = folder + "/out.pdf";
+    for (const Case& c : {Case{"1", "R = 2", "", "open.txt", "s3cret"},
+                          Case{"2", "R = 3", "", "open.txt", "s3cret"},
+                          Case{"3", "R = 4", "AESv2", "open.txt", "s3cret"},
+                          Case{"4", "R = 6", "AESv3", "open.txt", "s3cret"},
+                          Case{"", "R = 6", "AESv3", "script.txt", "пароль密码"}}) {
+        std::filesystem::remove(out);
+        const std::string set = c.level.empty() ? "" : "--set sclevel=" + c.level + " ";
+        const test::ToolResult run =
+            ::Cli(set + "--open-password-file '" + folder + "/" + c.openFile +
+                  "' --permissions-password-file '" + folder + "/owner.txt' -o '" + out + "' " + a);
+        ASSERT_EQ(run.status, 0) << c.level << "\n" << run.output;
+        const std::string shown =
+            test::RunTool("qpdf --show-encryption --password='" + c.open + "' '" + out + "'")
+                .output;
+        EXPECT_NE(shown.find(c.revision + "\n"), std::string::npos) << c.level << "\n" << shown;
+        EXPECT_NE(shown.find("Supplied password is user password"), std::string::npos) << shown;
+        if (!c.method.empty()) {
+            EXPECT_NE(shown.find("stream encryption method: " + c.method), std::string::npos)
+                << shown;
+        }
+        EXPECT_NE(test::RunTool("qpdf --check '" + out + "'").status, 0) << "no password";
+        // The file opens again for an insert with the same password.
+        test::WriteFile(folder + "/given.txt", c.open + "\n");
+        const test::ToolResult insert = ::Cli("--insert '" + out + "' --password-file '" + folder +
+                                              "/given.txt' -o '" + folder + "/inserted.pdf' " + a);
+        EXPECT_EQ(insert.status, 0) << c.level << "\n" << insert.output;
     }
 }
 
@@ -290,13 +333,15 @@ TEST_F(Cli, SetKeepsTheLimitsOfStoredSettings) {
         std::string assignment;
         std::string message;  // empty: accepted
     };
-    for (const Case& c : {Case{"pwidth=1e9", "outside the accepted values (from 0.04167 to 200)"},
-                          Case{"pheigth=-1", "from 0.04167 to 200"}, Case{"pwidth=nan", "pwidth"},
-                          Case{"hNormalJpegQ=0", "from 1 to 100"},
-                          Case{"LayoutPageNum=5", "one of 1, 2, 3, 4, 6, 9, 16, 99"},
-                          Case{"pageLeft=4.4", "from 0 to 4.3"}, Case{"pwidth=12.5", ""},
-                          Case{"PageSize=Z9", "\"Z9\" is not a page size; one of LETTER, LEGAL, "},
-                          Case{"PageSize=A5", ""}, Case{"LayoutPageNum=9", ""}}) {
+    for (const Case& c :
+         {Case{"pwidth=1e9", "outside the accepted values (from 0.04167 to 200)"},
+          Case{"pheigth=-1", "from 0.04167 to 200"}, Case{"pwidth=nan", "pwidth"},
+          Case{"hNormalJpegQ=0", "from 1 to 100"},
+          Case{"LayoutPageNum=5", "one of 1, 2, 3, 4, 6, 9, 16, 99"},
+          Case{"pageLeft=4.4", "from 0 to 4.3"}, Case{"pwidth=12.5", ""},
+          Case{"PageSize=Z9", "\"Z9\" is not a page size; one of LETTER, LEGAL, "},
+          Case{"PageSize=A5", ""}, Case{"LayoutPageNum=9", ""}, Case{"sclevel=0", "sclevel"},
+          Case{"sclevel=5", "sclevel"}, Case{"sclevel=1", ""}}) {
         std::filesystem::remove(folder + "/out.pdf");
         const test::ToolResult run = ::Cli("--set " + c.assignment + " -o " + out + " " + a);
         if (c.message.empty()) {

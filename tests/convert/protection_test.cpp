@@ -45,13 +45,14 @@ class Protection : public testing::Test {
     std::string Tool(const std::string& command, const QString& pdf) {
         return test::RunTool(command + " '" + pdf.toStdString() + "'").output;
     }
-    // A two-page PDF protected by qpdf with RC4 128 (revision 3).
-    QString LockedBase(const std::string& user, const std::string& owner) {
+    // A two-page PDF protected by qpdf: RC4 128 (revision 3) unless `method` says otherwise.
+    QString LockedBase(const std::string& user, const std::string& owner,
+                       const std::string& method = "128 --use-aes=n") {
         const QString plain = folder + "/plain.pdf", locked = folder + "/locked.pdf";
         TBuildPdfbyImages base({image, image});
         EXPECT_EQ(base.Build(plain, false), TBuildResult::Completed);
         EXPECT_EQ(test::RunTool("qpdf --allow-weak-crypto --encrypt '" + user + "' '" + owner +
-                                "' 128 --use-aes=n -- '" + plain.toStdString() + "' '" +
+                                "' " + method + " -- '" + plain.toStdString() + "' '" +
                                 locked.toStdString() + "'")
                       .status,
                   0);
@@ -64,8 +65,10 @@ class Protection : public testing::Test {
     TmVXLayout layout;
 };
 
-TVXSecurity Protect(const QString& open, const QString& permissions) {
+TVXSecurity Protect(const QString& open, const QString& permissions,
+                    int level = TVXSecurity::lvRc4Bits128) {
     TVXSecurity security;
+    security.encryptionLevel = level;
     security.encrypt = true;
     security.useOpenPassword = !open.isNull();
     security.openPassword = open;
@@ -78,18 +81,28 @@ TEST_F(Protection, ProtectionThatCannotBeAppliedWritesNothing) {
     struct Case {
         QString open, permissions;  // null: not used
         const char* reason;         // empty: the build succeeds
+        int level = TVXSecurity::lvRc4Bits128;
     };
     const QString none;
+    const QString cyrillicChinese = QStringLiteral("пароль密码");
     for (const Case& c : {
              Case{"пароль", none, "\"п\" (U+043F), \"а\" (U+0430)"},
+             Case{cyrillicChinese, none, "RC4 protection cannot hold", TVXSecurity::lvRc4Bits40},
+             Case{cyrillicChinese, none, "AES-128 protection cannot hold", TVXSecurity::lvAes128},
              Case{none, QString(33, 'x'), "33 characters; RC4 protection holds at most 32"},
+             Case{none, QString(128, 'x'), "128 bytes in UTF-8; AES-256 protection holds at most",
+                  TVXSecurity::lvAes256},
+             Case{QStringLiteral("bell\a"), none, "AES-256 protection does not allow",
+                  TVXSecurity::lvAes256},
              Case{"", none, "the open password is missing"},
              Case{"open", "", "the permissions password is missing"},
              Case{"s3cret", QString(32, 'o'), ""},
+             Case{cyrillicChinese, QString(127, 'o'), "", TVXSecurity::lvAes256},
          }) {
         const QString out = folder + "/out.pdf";
         QFile::remove(out);
-        const TBuildResult result = Build(out, TVXProperties(), Protect(c.open, c.permissions));
+        const TBuildResult result =
+            Build(out, TVXProperties(), Protect(c.open, c.permissions, c.level));
         const std::string label = c.open.toStdString() + " / " + c.permissions.toStdString();
         if (*c.reason) {
             EXPECT_NE(result, TBuildResult::Completed) << label;
@@ -99,8 +112,11 @@ TEST_F(Protection, ProtectionThatCannotBeAppliedWritesNothing) {
             continue;
         }
         ASSERT_EQ(result, TBuildResult::Completed) << lastError.toStdString();
-        const std::string shown = Tool("qpdf --show-encryption --password=s3cret", out);
-        EXPECT_NE(shown.find("R = 3"), std::string::npos) << shown;
+        const std::string shown =
+            Tool("qpdf --show-encryption --password='" + c.open.toStdString() + "'", out);
+        EXPECT_NE(shown.find(c.level == TVXSecurity::lvAes256 ? "R = 6" : "R = 3"),
+                  std::string::npos)
+            << shown;
         EXPECT_NE(shown.find("Supplied password is user password"), std::string::npos) << shown;
     }
 }
@@ -148,10 +164,11 @@ TEST(SecurityApply, AnEncryptTheEngineRefusesSaysWhy) {
 
 TEST_F(Protection, InsertOpensTheExistingPdfWithoutItsOldProtection) {
     struct Case {
-        std::string user, owner;  // the existing PDF's passwords
-        QString given;            // the password the insert is given
-        QString newOpen;          // null: no new protection
-        const char* refused;      // empty: the insert succeeds
+        std::string user, owner;                 // the existing PDF's passwords
+        QString given;                           // the password the insert is given
+        QString newOpen;                         // null: no new protection
+        const char* refused;                     // empty: the insert succeeds
+        std::string method = "128 --use-aes=n";  // how qpdf protected it
     };
     for (const Case& c : {
              Case{"old-user", "old-owner", "old-user", "new-pw", ""},
@@ -159,14 +176,22 @@ TEST_F(Protection, InsertOpensTheExistingPdfWithoutItsOldProtection) {
              Case{"old-user", "old-owner", "wrong", QString(), "password was not accepted"},
              // The empty password opens it, but the one given must be right as well.
              Case{"", "old-owner", "wrong", QString(), "password was not accepted"},
+             Case{"old-user", "old-owner", "old-user", QString(), "", "128 --use-aes=y"},
+             Case{"old-user", "old-owner", "old-owner", "new-pw", "", "128 --use-aes=y"},
+             Case{"old-user", "old-owner", "old-owner", QString(), "", "256"},
+             Case{"old-user", "old-owner", "old-user", "new-pw", "", "256"},
+             Case{"", "old-owner", "", QString(), "", "256"},
+             Case{"old-user", "old-owner", "wrong", QString(), "password was not accepted", "256"},
          }) {
-        const QString locked = LockedBase(c.user, c.owner);
+        const QString locked = LockedBase(c.user, c.owner, c.method);
         const QString out = folder + "/inserted.pdf";
         QFile::remove(out);
-        const TVXSecurity security =
-            c.newOpen.isNull() ? TVXSecurity() : Protect(c.newOpen, QString());
+        const TVXSecurity security = c.newOpen.isNull()
+                                         ? TVXSecurity()
+                                         : Protect(c.newOpen, QString(), TVXSecurity::lvAes256);
         const TBuildResult result = Build(out, TVXProperties(), security, locked, c.given);
-        const std::string label = c.user + "/" + c.owner + " given " + c.given.toStdString();
+        const std::string label =
+            c.method + " " + c.user + "/" + c.owner + " given " + c.given.toStdString();
         if (*c.refused) {
             EXPECT_EQ(result, TBuildResult::Cancelled) << label;
             EXPECT_FALSE(QFileInfo::exists(out)) << label;
@@ -196,10 +221,11 @@ TEST_F(Protection, InsertOpensTheExistingPdfWithoutItsOldProtection) {
                 0)
                 << "the old password " << old << " no longer opens it";
         }
-        EXPECT_EQ(test::RunTool("qpdf --check --password=" + c.newOpen.toStdString() + " '" +
-                                out.toStdString() + "'")
-                      .status,
-                  0);
+        test::ToolResult check = test::RunTool(
+            "qpdf --check --password=" + c.newOpen.toStdString() + " '" + out.toStdString() + "'");
+        EXPECT_EQ(check.status, 0) << label << "\n" << check.output;
+        EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << label << "\n" << check.output;
+        EXPECT_NE(shown.find("R = 6"), std::string::npos) << "protected with AES-256";
         EXPECT_NE(Tool("pdfinfo -upw " + c.newOpen.toStdString(), out).find("Pages:           3"),
                   std::string::npos);
     }

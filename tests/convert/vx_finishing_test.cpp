@@ -118,10 +118,12 @@ TEST(Finishing, PermissionBitsFollowTheChoices) {
     security.copyAllowed = false;
     security.textAccess = false;
     EXPECT_EQ(security.PermissionsValue(), pdf::TVellix::Permissions(1, 0, 0, 0, 0, 0, 0, 0));
-    security.encryptionLevel = 3;
     security.encrypt = true;
     pdf::TVellix engine;
-    EXPECT_THROW(security.Apply(engine), std::invalid_argument);
+    for (const int level : {0, 5}) {
+        security.encryptionLevel = level;
+        EXPECT_THROW(security.Apply(engine), std::invalid_argument) << level;
+    }
 }
 
 }  // namespace

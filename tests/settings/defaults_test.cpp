@@ -80,6 +80,7 @@ const std::vector<DefaultRow>& conversionDefaults() {
         {"scchangeallow", 0},
         {"sccancopy", false},
         {"scaccessible", false},
+        {"sclevel", 4},
         {"olPageMode", 0},
         {"olOpenZoom", 0},
         {"olOpenPage", 0},

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "settings/imageto_pdf_settings.h"
+#include "settings/property_walker.h"
 #include "settings/security_set.h"
 #include "test_support.h"
 
@@ -95,8 +96,11 @@ TEST(SettingsPersistence, FreshSaveWritesEveryValueInItsKind) {
     ASSERT_TRUE(conversion.SaveToRegistry().ok);
     ASSERT_TRUE(application.SaveToRegistry().ok);
 
-    // 93 + 32 properties, less the three passwords kept in the keyring.
-    EXPECT_EQ(ini.keys().size(), 93 + 32 - 3);
+    // Every property of both kinds, less the three passwords kept in the keyring.
+    const auto conversionCount = publishedProperties(TImagetoPdfSettings::staticMetaObject).size();
+    const auto applicationCount = publishedProperties(TSecuritySet::staticMetaObject).size();
+    EXPECT_GE(conversionCount, 93);
+    EXPECT_EQ(ini.keys().size(), conversionCount + applicationCount - 3);
     const struct {
         const char* name;
         const char* text;

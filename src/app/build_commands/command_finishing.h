@@ -20,9 +20,9 @@ class TCommandFinishing {
     TCommandFinishing(TSettingsSession& settings, const QString& creator);
 
     // Before anything is built: asks (in a masked field) for a protection password the settings
-    // want but do not hold, as when the keyring did not answer, and refuses passwords RC4
-    // cannot hold. False when nothing may be built; the user has been told why. A password
-    // typed here serves this command only.
+    // want but do not hold, as when the keyring did not answer, and refuses passwords the
+    // encryption level cannot hold. False when nothing may be built; the user has been told why. A
+    // password typed here serves this command only.
     bool Prepare(IDialogService& dialogs, QWidget* parent);
 
     // Copies the job parameters from the settings and installs properties, layout and security

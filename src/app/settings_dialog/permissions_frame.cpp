@@ -71,7 +71,7 @@ TFrmOptions::TFrmOptions(QWidget* parent) : QWidget(parent) {
     for (QLineEdit* edit : {openPassword_, permitPassword_}) {
         connect(edit, &QLineEdit::textChanged, this, &TFrmOptions::applyRules);
     }
-    for (QComboBox* list : {print_, changes_}) {
+    for (QComboBox* list : {print_, changes_, level_}) {
         connect(list, &QComboBox::currentIndexChanged, this, &TFrmOptions::applyRules);
     }
     // Only a click is the user's own choice; the copy rule sets the box without one.
@@ -84,6 +84,17 @@ TFrmOptions::TFrmOptions(QWidget* parent) : QWidget(parent) {
 
 void TFrmOptions::buildControls() {
     addSecurity_ = Box(QStringLiteral("chkAddSecurity"), QStringLiteral("&Add Security"), this);
+    levelLabel_ = new QLabel(QStringLiteral("Encryption le&vel:"), this);
+    levelLabel_->setObjectName(QStringLiteral("lblEncryptionLevel"));
+    level_ = new QComboBox(this);
+    level_->setObjectName(QStringLiteral("cbEncryptionLevel"));
+    level_->addItems({QStringLiteral("RC4 40-bit"), QStringLiteral("RC4 128-bit"),
+                      QStringLiteral("AES 128-bit"), QStringLiteral("AES 256-bit")});
+    level_->setToolTip(
+        QStringLiteral("AES 256-bit suits every current reader and passwords in any script. "
+                       "The RC4 levels are for very old readers only: RC4 is broken, and its "
+                       "passwords (like those of AES 128-bit) hold only Latin characters."));
+    levelLabel_->setBuddy(level_);
 
     auto* openGroup = new QGroupBox(QStringLiteral("Document Open"), this);
     openGroup->setObjectName(QStringLiteral("gbDocumentOpen"));
@@ -178,8 +189,13 @@ void TFrmOptions::buildControls() {
         label->setMinimumWidth(labelWidth);
     }
 
+    auto* levelRow = new QHBoxLayout;
+    levelRow->addWidget(levelLabel_);
+    levelRow->addWidget(level_);
+    levelRow->addStretch();
     auto* left = new QVBoxLayout;
     left->addWidget(addSecurity_);
+    left->addLayout(levelRow);
     left->addWidget(openGroup);
     left->addWidget(permitGroup);
     left->addStretch();
@@ -194,7 +210,7 @@ void TFrmOptions::fill(const TSecurityChoice& choice) {
     {
         const QSignalBlocker b1(addSecurity_), b2(openPasswordBox_), b3(permitPasswordBox_),
             b4(copy_), b5(textAccess_), b6(openPassword_), b7(permitPassword_), b8(print_),
-            b9(changes_);
+            b9(changes_), b10(level_);
         setEnabled(true);
         addSecurity_->setChecked(choice.encrypt);
         openPasswordBox_->setChecked(choice.openPasswordRequired);
@@ -206,6 +222,7 @@ void TFrmOptions::fill(const TSecurityChoice& choice) {
             choice.printLevel >= 0 && choice.printLevel < print_->count() ? choice.printLevel : 0);
         changes_->setCurrentIndex(ChangeListIndex(choice.changeBits));
         copy_->setChecked(choice.canCopy);
+        level_->setCurrentIndex(std::clamp(choice.level, 1, level_->count()) - 1);
     }
     userTextAccess_ = choice.accessibility;
     filling_ = false;
@@ -224,6 +241,7 @@ TSecurityChoice TFrmOptions::read() const {
     choice.changeBits = ChangeListBits(changes_->currentIndex());
     choice.canCopy = copy_->isChecked();
     if (choice.canCopy) choice.accessibility = true;
+    choice.level = level_->currentIndex() + 1;
     return choice;
 }
 
@@ -232,6 +250,8 @@ void TFrmOptions::applyRules() {
     const bool secure = addSecurity_->isChecked();
     openPasswordBox_->setEnabled(secure);
     permitPasswordBox_->setEnabled(secure);
+    levelLabel_->setEnabled(secure);
+    level_->setEnabled(secure);
 
     openWarning_->setVisible(secure && openPasswordBox_->isChecked() &&
                              openPassword_->text().isEmpty());
@@ -254,7 +274,8 @@ void TFrmOptions::applyRules() {
             textAccess_->setEnabled(false);
         } else {
             textAccess_->setChecked(userTextAccess_);
-            textAccess_->setEnabled(permit);
+            // 40-bit RC4 cannot withhold text access.
+            textAccess_->setEnabled(permit && level_->currentIndex() != 0);
         }
     }
 
@@ -266,11 +287,13 @@ void TFrmOptions::applyRules() {
 QString TFrmOptions::summaryText(TPermissionRow row) const {
     if (!working_.permissionsInForce()) return Allowed();
     auto flag = [](bool allowed) { return allowed ? Allowed() : NotAllowed(); };
+    // What the level cannot restrict stays allowed, whatever the controls say.
+    const bool all = working_.restrictsAll();
     switch (row) {
         case prPrinting:
-            return working_.printLevel == 1   ? Allowed()
-                   : working_.printLevel == 2 ? QStringLiteral("Fully Allowed")
-                                              : NotAllowed();
+            return working_.printLevel == 1 && all ? Allowed()
+                   : working_.printLevel != 0      ? QStringLiteral("Fully Allowed")
+                                                   : NotAllowed();
         case prChanging:
             return flag(working_.changeBits & kChangeDocumentBit);
         case prCopying:
@@ -278,11 +301,11 @@ QString TFrmOptions::summaryText(TPermissionRow row) const {
         case prCommenting:
             return flag(working_.changeBits & kCommentBit);
         case prFormFilling:
-            return flag(working_.changeBits & kFormFillBit);
+            return flag(!all || (working_.changeBits & kFormFillBit));
         case prAccessibility:
-            return flag(working_.accessibility);
+            return flag(!all || working_.accessibility);
         case prAssembly:
-            return flag(working_.changeBits & kAssemblyBit);
+            return flag(!all || (working_.changeBits & kAssemblyBit));
     }
     return NotAllowed();
 }

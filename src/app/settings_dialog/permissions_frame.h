@@ -54,6 +54,8 @@ class TFrmOptions : public QWidget {
     void refreshSummary();
 
     QCheckBox* addSecurity_;
+    QLabel* levelLabel_;
+    QComboBox* level_;
     QCheckBox* openPasswordBox_;
     QLabel* openPasswordLabel_;
     QLineEdit* openPassword_;

@@ -34,9 +34,12 @@ struct TSecurityChoice {
     int changeBits = 0;
     bool canCopy = false;
     bool accessibility = false;
+    int level = 4;  // 1 RC4 40-bit, 2 RC4 128-bit, 3 AES-128, 4 AES-256
 
     // Restrictions apply only to an encrypted document with a permissions password.
     bool permissionsInForce() const { return encrypt && permitPasswordRequired; }
+    // 40-bit RC4 can restrict only printing (not its quality), copying, changing and comments.
+    bool restrictsAll() const { return level != 1; }
 
     bool operator==(const TSecurityChoice&) const = default;
 };

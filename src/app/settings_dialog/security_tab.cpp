@@ -22,6 +22,7 @@ TSecurityChoice SecurityChoiceOf(const TEditedSettings& settings) {
     choice.changeBits = c.scchangeallow;
     choice.canCopy = c.sccancopy;
     choice.accessibility = settings.textAccess;
+    choice.level = c.sclevel;
     return choice;
 }
 
@@ -36,6 +37,7 @@ void StoreSecurityChoice(const TSecurityChoice& choice, TEditedSettings& setting
     c.scchangeallow = choice.changeBits;
     c.sccancopy = choice.canCopy;
     settings.textAccess = choice.accessibility;
+    c.sclevel = choice.level;
 }
 
 TSecurityTab::TSecurityTab(QWidget* parent) : TSettingsTab(parent) {
@@ -57,13 +59,15 @@ std::optional<TSettingsProblem> TSecurityTab::check() const {
     if (QLineEdit* missing = frame_->missingPassword()) {
         return TSettingsProblem{QStringLiteral("Need password"), missing};
     }
-    // A password RC4 cannot hold would stop every protected build later.
+    // A password the level cannot hold would stop every protected build later.
     const TSecurityChoice choice = frame_->read();
     TVXSecurity open;
+    open.encryptionLevel = choice.level;
     open.encrypt = choice.encrypt;
     open.useOpenPassword = choice.openPasswordRequired;
     open.openPassword = choice.openPassword;
     TVXSecurity permissions;
+    permissions.encryptionLevel = choice.level;
     permissions.encrypt = choice.encrypt;
     permissions.usePermissionsPassword = choice.permitPasswordRequired;
     permissions.permissionsPassword = choice.permitPassword;

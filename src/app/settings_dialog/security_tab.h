@@ -20,7 +20,8 @@ class TSecurityTab : public TSettingsTab {
 
     void load(const TEditedSettings& settings) override;
     void save(TEditedSettings& settings) const override;
-    // A ticked password box with an empty password, or a password RC4 cannot hold.
+    // A ticked password box with an empty password, or a password the chosen encryption level
+    // cannot hold.
     std::optional<TSettingsProblem> check() const override;
 
     TFrmOptions* frame() const { return frame_; }

@@ -467,6 +467,7 @@ class BuildCommandsTest : public QObject {
         conversion.scencrypt = true;
         conversion.scisopenpwd = true;
         conversion.scopenpwd = QStringLiteral("пароль");
+        conversion.sclevel = 2;  // RC4 128-bit: PDFDocEncoding only
         s.dialogs.saveFiles = {s.out(QStringLiteral("all.pdf"))};
         s.trigger("actBuildPdf");
         QCOMPARE(s.dialogs.passwordPrompts, 0);

@@ -108,6 +108,7 @@ void PermissionsFrameTest::fillAndReadBack() {
     choice.printLevel = 1;
     choice.changeBits = 4;
     choice.accessibility = true;
+    choice.level = 2;
     TFrmOptions frame;
     frame.fill(choice);
     QCOMPARE(frame.read(), choice);
@@ -124,11 +125,16 @@ void PermissionsFrameTest::enabledWithTheirBoxes() {
     auto* addSecurity = Find<QCheckBox>(&frame, "chkAddSecurity");
     auto* openBox = Find<QCheckBox>(&frame, "chkOpenPassword");
     auto* permitBox = Find<QCheckBox>(&frame, "chkPermitPassword");
+    auto* level = Find<QComboBox>(&frame, "cbEncryptionLevel");
     QVERIFY(!openBox->isEnabled());
     QVERIFY(!permitBox->isEnabled());
+    QVERIFY(!level->isEnabled());
+    QCOMPARE(level->currentIndex(), 3);  // AES 256-bit by default
+    QVERIFY(level->toolTip().contains(QStringLiteral("very old readers")));
     addSecurity->setChecked(true);
     QVERIFY(openBox->isEnabled());
     QVERIFY(permitBox->isEnabled());
+    QVERIFY(level->isEnabled());
 
     QVERIFY(!Find<QLineEdit>(&frame, "edtOpenPassword")->isEnabled());
     openBox->setChecked(true);
@@ -140,6 +146,12 @@ void PermissionsFrameTest::enabledWithTheirBoxes() {
     for (const char* name : permitted) QVERIFY2(!Find<QWidget>(&frame, name)->isEnabled(), name);
     permitBox->setChecked(true);
     for (const char* name : permitted) QVERIFY2(Find<QWidget>(&frame, name)->isEnabled(), name);
+    // 40-bit RC4 cannot withhold text access.
+    level->setCurrentIndex(0);
+    QVERIFY(!Find<QWidget>(&frame, "chkTextAccess")->isEnabled());
+    QCOMPARE(frame.read().level, 1);
+    level->setCurrentIndex(1);
+    QVERIFY(Find<QWidget>(&frame, "chkTextAccess")->isEnabled());
 
     // Without security the boxes are disabled but keep their values for OK.
     addSecurity->setChecked(false);
@@ -186,23 +198,36 @@ void PermissionsFrameTest::copyForcesTextAccess() {
 }
 
 void PermissionsFrameTest::summary_data() {
+    QTest::addColumn<int>("level");
     QTest::addColumn<bool>("restricted");
     QTest::addColumn<int>("printLevel");
     QTest::addColumn<int>("changeIndex");
     QTest::addColumn<bool>("copy");
     QTest::addColumn<QStringList>("expected");  // in TPermissionRow order
     const QString y = QStringLiteral("Allowed"), n = QStringLiteral("Not Allowed");
-    QTest::newRow("nothing allowed") << true << 0 << 0 << false << QStringList{n, n, n, n, n, n, n};
+    const QString full = QStringLiteral("Fully Allowed");
+    QTest::newRow("nothing allowed")
+        << 4 << true << 0 << 0 << false << QStringList{n, n, n, n, n, n, n};
     QTest::newRow("low print, inserting")
-        << true << 1 << 1 << false << QStringList{y, n, n, n, n, n, y};
+        << 4 << true << 1 << 1 << false << QStringList{y, n, n, n, n, n, y};
     QTest::newRow("high print, commenting, copy")
-        << true << 2 << 3 << true << QStringList{QStringLiteral("Fully Allowed"), n, y, y, y, y, n};
-    QTest::newRow("any change") << true << 0 << 4 << false << QStringList{n, y, n, y, y, n, y};
+        << 4 << true << 2 << 3 << true << QStringList{full, n, y, y, y, y, n};
+    QTest::newRow("any change") << 4 << true << 0 << 4 << false << QStringList{n, y, n, y, y, n, y};
     QTest::newRow("no permissions password")
-        << false << 0 << 0 << false << QStringList{y, y, y, y, y, y, y};
+        << 4 << false << 0 << 0 << false << QStringList{y, y, y, y, y, y, y};
+    QTest::newRow("AES-128, low print, inserting")
+        << 3 << true << 1 << 1 << false << QStringList{y, n, n, n, n, n, y};
+    QTest::newRow("RC4 128-bit, nothing allowed")
+        << 2 << true << 0 << 0 << false << QStringList{n, n, n, n, n, n, n};
+    // 40-bit RC4 restricts printing, changes, copying and comments only, and no print quality.
+    QTest::newRow("RC4 40-bit, nothing allowed")
+        << 1 << true << 0 << 0 << false << QStringList{n, n, n, n, y, y, y};
+    QTest::newRow("RC4 40-bit, low print")
+        << 1 << true << 1 << 0 << false << QStringList{full, n, n, n, y, y, y};
 }
 
 void PermissionsFrameTest::summary() {
+    QFETCH(int, level);
     QFETCH(bool, restricted);
     QFETCH(int, printLevel);
     QFETCH(int, changeIndex);
@@ -210,6 +235,7 @@ void PermissionsFrameTest::summary() {
     QFETCH(QStringList, expected);
     TSecurityChoice choice = Restricted();
     choice.permitPasswordRequired = restricted;
+    choice.level = level;
     TFrmOptions frame;
     frame.fill(choice);
     Find<QComboBox>(&frame, "cbPrintAllowed")->setCurrentIndex(printLevel);

@@ -668,6 +668,8 @@ void SettingsDialogTest::passwordRc4CannotHoldBlocksOk() {
     dialog.setWarningHandler([&](QWidget*, const QString& m) { warnings << m; });
     Find<QCheckBox>(&dialog, "chkAddSecurity")->setChecked(true);
     Find<QCheckBox>(&dialog, "chkPermitPassword")->setChecked(true);
+    auto* level = Find<QComboBox>(&dialog, "cbEncryptionLevel");
+    level->setCurrentIndex(1);  // RC4 128-bit
     auto* password = Find<QLineEdit>(&dialog, "edtPermitPassword");
     password->setText(QStringLiteral("geheim→"));
     dialog.accept();
@@ -681,6 +683,20 @@ void SettingsDialogTest::passwordRc4CannotHoldBlocksOk() {
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(session->conversion().scpermitpwd, QStringLiteral("geheim"));
+    QCOMPARE(session->conversion().sclevel, 2);
+
+    // AES-256 takes a password in any script.
+    TfrmSetting again(*session);
+    QVERIFY(Activate(&again));
+    again.setWarningHandler([&](QWidget*, const QString& m) { warnings << m; });
+    QCOMPARE(Find<QComboBox>(&again, "cbEncryptionLevel")->currentIndex(), 1);
+    Find<QComboBox>(&again, "cbEncryptionLevel")->setCurrentIndex(3);
+    Find<QLineEdit>(&again, "edtPermitPassword")->setText(QStringLiteral("пароль密码→"));
+    again.accept();
+    QCOMPARE(again.result(), int(QDialog::Accepted));
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(session->conversion().sclevel, 4);
+    QCOMPARE(session->conversion().scpermitpwd, QStringLiteral("пароль密码→"));
 }
 
 void SettingsDialogTest::passwordsMasked() {

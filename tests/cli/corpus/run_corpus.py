@@ -29,7 +29,15 @@ VARIANTS = [
      ""),
     ("rc4_128_user", ["--allow-weak-crypto", "--encrypt", USER_PASSWORD, "owner", "128",
                       "--use-aes=n", "--"], USER_PASSWORD),
+    ("aes_128", ["--encrypt", "", "owner", "128", "--use-aes=y", "--"], ""),
+    ("aes_128_user", ["--encrypt", USER_PASSWORD, "owner", "128", "--use-aes=y", "--"],
+     USER_PASSWORD),
+    ("aes_128_owner", ["--encrypt", USER_PASSWORD, "owner", "128", "--use-aes=y", "--"],
+     "owner"),
     ("aes_256", ["--encrypt", "", "owner", "256", "--"], ""),
+    ("aes_256_user", ["--encrypt", USER_PASSWORD, "owner", "256", "--"], USER_PASSWORD),
+    ("aes_256_owner_objstm", ["--object-streams=generate", "--encrypt", USER_PASSWORD, "owner",
+                              "256", "--"], "owner"),
 ]
 VARIANT_BASES = ["plain", "freed_object", "overridden_object", "hybrid", "page_listed_twice"]
 
@@ -70,7 +78,7 @@ def supported_encryption(path, password):
     if "File is not encrypted" in output or status not in (0, 3):
         return True  # not encrypted, or qpdf cannot open it to say (then it is a file we made)
     revision = re.search(r"R = (\d+)", output)
-    return bool(revision and revision.group(1) in ("2", "3") and "AES" not in output)
+    return bool(revision and revision.group(1) in ("2", "3", "4", "5", "6"))
 
 
 def check(cli, path, password, work, image, home):
