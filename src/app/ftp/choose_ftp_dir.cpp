@@ -99,8 +99,11 @@ TfrmChooseDir::TfrmChooseDir(const ftp::TFtpAccount& account, const QString& rem
     connect(select_, &QPushButton::clicked, this, &QDialog::accept);
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     connect(thread_->worker(), &TFtpWorker::listed, this, &TfrmChooseDir::listed);
-    // The conversation shows in the log; the client never puts the password there.
-    connect(thread_->worker(), &TFtpWorker::logLine, this, &TfrmChooseDir::log);
+    // Commands and replies show in the log (the client never puts the password there); the
+    // library's own notes stay out.
+    connect(thread_->worker(), &TFtpWorker::logLine, this, [this](const QString& line) {
+        if (!line.startsWith(u'*')) log(line);
+    });
     up_->setEnabled(false);
     path_->setText(ftp::ChooserPath({}));
     LocaliseWindow(this);
