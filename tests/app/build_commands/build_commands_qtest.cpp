@@ -772,6 +772,40 @@ class BuildCommandsTest : public QObject {
         QCOMPARE(application.MLastBuildType, 7);
     }
 
+    void closingDuringAnUploadStopsItFirst() {
+        test::TLocalFtpServer server;
+        test::TServerOptions options;
+        options.readLimit = 256;  // the server takes the PDF slowly
+        QString error;
+        QVERIFY2(server.start(options, &error), qPrintable(error));
+        Session s;
+        TSecuritySet& application = s.settings->application();
+        application.FTPServer = QStringLiteral("127.0.0.1");
+        application.FTPPort = server.port();
+        application.FTPUserName = options.user;
+        application.FTPPassword = options.password;
+        TfrmMain& w = s.open();
+        s.addImages(2);
+        s.dialogs.texts = {QStringLiteral("slow")};
+        bool stillOpen = false;
+        s.dialogs.onDialog = [&](QDialog& dialog) {
+            auto* upload = qobject_cast<TfrmFTPTransport*>(&dialog);
+            QVERIFY(upload);
+            upload->setStartDelay(0);
+            upload->show();
+            QTRY_VERIFY_WITH_TIMEOUT(upload->taskText().contains(QStringLiteral("slow.pdf")),
+                                     20000);
+            w.close();
+            stillOpen = w.isVisible();
+            QVERIFY(!upload->isVisible());
+        };
+        s.trigger("actBuildPdfFtp");
+        QVERIFY2(stillOpen, "the window waits for the upload");
+        QTRY_VERIFY(!w.isVisible());
+        QVERIFY(!w.buildCommands().running());
+        QVERIFY(!QFileInfo::exists(QDir(server.root()).filePath(QStringLiteral("slow.pdf"))));
+    }
+
     void outputNames() {
         QCOMPARE(CleanTypedFileName(QStringLiteral("a:b/c*d?e<f>g|h\\i\"j\tk")),
                  QStringLiteral("a_b_c_d_e_f_g_h_i_jk"));
