@@ -83,7 +83,10 @@ TfrmFTPTransport::TfrmFTPTransport(const ftp::TFtpAccount& account, const QStrin
     });
     connect(worker, &TFtpWorker::progress, this, [this](qint64 done, qint64) {
         current_ = done;
-        tip_->setText(LanguageText(304, {SizeText(done), SizeText(fileSize_)}));
+        QString text = LanguageText(304, {SizeText(done), SizeText(fileSize_)});
+        // Everything is on its way; the file counts as sent only once the server confirms it.
+        if (fileSize_ > 0 && done >= fileSize_) text += QStringLiteral(" (waiting for the server)");
+        tip_->setText(text);
         if (fileSize_ > 0)
             bar_->setValue(static_cast<int>(qMin<qint64>(100, done * 100 / fileSize_)));
     });
