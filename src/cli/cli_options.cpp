@@ -18,11 +18,12 @@ const char* const kDescription =
     "  picadex-cli [options] INPUT... -o OUT.pdf\n"
     "  picadex-cli [options] INPUT... --split PATTERN --outdir DIR\n"
     "  picadex-cli [options] --batch FOLDER... [--mode same|sub|custom] [--outdir DIR]\n"
-    "  picadex-cli INPUT... --export-images DIR [--pattern P] | --export-tiff FILE";
+    "  picadex-cli INPUT... --export-images DIR [--pattern P] | --export-tiff FILE\n"
+    "  picadex-cli [options] INPUT... -o OUT.pdf --upload [--ftp-password-file F]";
 
 const char* const kExitStatus =
     "\nExit status: 0 written, 1 written with skipped images or unwritten split documents,\n"
-    "2 usage error, 3 nothing written.\n";
+    "2 usage error, 3 nothing written, 4 written but not uploaded.\n";
 
 // Every option of the command line, in the order --help lists them.
 struct TOptionTable {
@@ -69,6 +70,11 @@ struct TOptionTable {
                                "Names of exported images (default \"{#:000}_{basename}\").", "P"};
     QCommandLineOption exportTiff{"export-tiff", "Write the inputs as one multi-page TIFF.",
                                   "FILE"};
+    QCommandLineOption upload{"upload",
+                              "Send the written PDF to the FTP folder of the settings (FTPServer, "
+                              "FTPPath...)."};
+    QCommandLineOption ftpPasswordFile{
+        "ftp-password-file", "The FTP password, read from F (- for standard input).", "F"};
     QCommandLineOption quiet{{"q", "quiet"}, "No progress and no path on success."};
     QCommandLineOption verbose{{"v", "verbose"},
                                "One line per image: its name, size and how it was embedded."};
@@ -100,6 +106,8 @@ struct TOptionTable {
                                                  &exportImages,
                                                  &pattern,
                                                  &exportTiff,
+                                                 &upload,
+                                                 &ftpPasswordFile,
                                                  &quiet,
                                                  &verbose,
                                                  &version,
@@ -128,6 +136,14 @@ QString Last(const QCommandLineParser& parser, const QCommandLineOption& option)
 
 // The checks between options, once each option is read.
 QString CheckCombination(const TCliOptions& options) {
+    if (!options.ftpPasswordFile.isEmpty() && !options.upload)
+        return QStringLiteral("--ftp-password-file goes with --upload");
+    if (options.upload && (options.batch || IsExportRun(options) || !options.split.isEmpty() ||
+                           options.output.isEmpty() || options.output == QLatin1String("-")))
+        return QStringLiteral("--upload sends one written PDF: give -o FILE");
+    if (options.ftpPasswordFile == QLatin1String("-") &&
+        options.inputs.contains(QStringLiteral("-")))
+        return QStringLiteral("standard input (\"-\") can be read only once");
     if (options.batch) {
         if (options.defaults && !options.settingsFile.isEmpty())
             return QStringLiteral("--defaults and --settings exclude each other");
@@ -203,6 +219,8 @@ TParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     options.exportPattern = Last(parser, table.pattern);
     options.exportTiff = Last(parser, table.exportTiff);
     options.watermarksFile = Last(parser, table.watermarks);
+    options.upload = parser.isSet(table.upload);
+    options.ftpPasswordFile = Last(parser, table.ftpPasswordFile);
     // --before and --after: the later one given wins.
     const QStringList names = parser.optionNames();
     options.insertAfter =

@@ -36,9 +36,11 @@ struct TCliOptions {
     bool batch = false;  // --batch: the inputs are folders, one PDF each
     QString batchMode;   // --mode same|sub|custom
     bool recursive = false;
-    QString exportImages;   // --export-images DIR
-    QString exportPattern;  // --pattern P, the names of exported images
-    QString exportTiff;     // --export-tiff FILE
+    QString exportImages;     // --export-images DIR
+    QString exportPattern;    // --pattern P, the names of exported images
+    QString exportTiff;       // --export-tiff FILE
+    bool upload = false;      // --upload: send the written PDF to the FTP folder
+    QString ftpPasswordFile;  // --ftp-password-file F
 };
 
 struct TParsedCommandLine {

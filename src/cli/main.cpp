@@ -16,6 +16,7 @@
 #include "cli/cli_stdio.h"
 #include "cli/cli_text.h"
 #include "cli/cli_watermarks.h"
+#include "cli/cli_upload.h"
 #include "convert/build_pdf_by_images.h"
 #include "convert/build_setup.h"
 #include "convert/ocr/text_recognition.h"
@@ -25,6 +26,7 @@
 #include "imaging/imaging_limits.h"
 #include "pdf/paper_sizes.h"
 #include "pdf/vellix.h"
+#include "settings/keyring/keychain_store.h"
 #include "settings/property_walker.h"
 #include "settings/settings_session.h"
 #include "settings/stored_value.h"
@@ -34,7 +36,13 @@ using namespace picadex;
 
 namespace {
 
-enum ExitCode { kWritten = 0, kWrittenWithSkips = 1, kUsage = 2, kNothingWritten = 3 };
+enum ExitCode {
+    kWritten = 0,
+    kWrittenWithSkips = 1,
+    kUsage = 2,
+    kNothingWritten = 3,
+    kNotUploaded = 4,
+};
 
 // One image from standard input is held in a file; more than this is not an image we take.
 constexpr qint64 kMaxStandardInput = qint64{2} << 30;
@@ -124,7 +132,8 @@ int main(int argc, char** argv) {
         return kWritten;
     }
 
-    // Passwords are never read here: security secrets come from files, not the keyring.
+    // Protection passwords are never read here: they come from files, not the keyring (only the
+    // FTP password of --upload may come from there).
     std::unique_ptr<TSettingsSession> session;
     if (!options.settingsFile.isEmpty()) {
         if (!QFileInfo(options.settingsFile).isFile()) {
@@ -158,6 +167,31 @@ int main(int argc, char** argv) {
             qUtf8Printable(cli::SettingsListing(session->conversion(), session->application())),
             stdout);
         return kWritten;
+    }
+
+    // The upload's server, folder and password are settled before anything is written.
+    std::optional<cli::TUploadPlan> upload;
+    if (options.upload) {
+        QString error;
+        upload = cli::PlanUpload(session->application(), options.output, error);
+        if (!upload) return UsageError(error);
+        if (!options.ftpPasswordFile.isEmpty()) {
+            std::optional<QString> secret = cli::ReadSecret(options.ftpPasswordFile, error);
+            if (!secret) return UsageError(error);
+            upload->account.password = *secret;
+        } else {
+            // The desktop program keeps the FTP password in the keyring.
+            TKeychainStore keyring;
+            const TSecretResult stored =
+                keyring.read(session->application().RegistryKey + QStringLiteral("/FTPPassword"));
+            if (stored.ok()) {
+                upload->account.password = stored.text;
+            } else if (stored.status == TSecretResult::Status::Unavailable) {
+                std::fprintf(stderr,
+                             "picadex-cli: the keyring did not give the FTP password (%s)\n",
+                             qUtf8Printable(stored.error));
+            }
+        }
     }
 
     // Every input is looked at before anything is converted; with --skip-bad a bad one stays in
@@ -326,6 +360,15 @@ int main(int argc, char** argv) {
         }
     } else if (!options.quiet) {
         std::printf("%s\n", cli::Printable(split ? options.outdir : options.output).constData());
+    }
+    if (upload) {
+        const QString reason = cli::Upload(*upload, target, options.quiet);
+        if (!reason.isEmpty()) {
+            std::fprintf(stderr, "picadex-cli: %s was written but not uploaded: %s\n",
+                         cli::Printable(options.output).constData(),
+                         cli::Printable(reason).constData());
+            return kNotUploaded;
+        }
     }
     return progress.skipped() > 0 || !paged.problems.isEmpty() ? kWrittenWithSkips : kWritten;
 }

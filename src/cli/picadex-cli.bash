@@ -4,7 +4,7 @@ _picadex_cli() {
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
     case $prev in
-        -o|--output|--settings|--insert|--export-tiff|--password-file|--open-password-file|--permissions-password-file|--watermarks)
+        -o|--output|--settings|--insert|--export-tiff|--password-file|--open-password-file|--permissions-password-file|--watermarks|--ftp-password-file)
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
         --outdir|--export-images)

@@ -16,6 +16,7 @@ const TValueRule kRules[] = {
     // The rearrange dialog has six modes, "Mode 5" being stored as 5.
     {"SRRangeMode", Mode::Fallback, 0, 5, 0},
     {"FTPPort", Mode::Clamp, 1, 65535},
+    {"FTPSecure", Mode::Fallback, 0, 2, 0},
     // Any other command counts as the first one.
     {"MLastBuildType", Mode::Fallback, 0, static_cast<double>(choices::kBuildCommands.size()) - 1,
      0},

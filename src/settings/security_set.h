@@ -57,6 +57,7 @@ class TSecuritySet : public TBaseSettings {
     QString FTPUserName;
     QString FTPPassword;
     QString FTPPath;
+    int FTPSecure = 0;  // 0 plain FTP, 1 TLS when the server offers it, 2 TLS required
     TIEAcquireApi ScanSupport = ieaTWain;
     bool ScanSettingsSave = false;
     int MLastBuildType = 0;
@@ -91,6 +92,7 @@ class TSecuritySet : public TBaseSettings {
     Q_PROPERTY(QString FTPUserName MEMBER FTPUserName)
     Q_PROPERTY(QString FTPPassword MEMBER FTPPassword)
     Q_PROPERTY(QString FTPPath MEMBER FTPPath)
+    Q_PROPERTY(int FTPSecure MEMBER FTPSecure)
     Q_PROPERTY(TIEAcquireApi ScanSupport MEMBER ScanSupport)
     Q_PROPERTY(bool ScanSettingsSave MEMBER ScanSettingsSave)
     Q_PROPERTY(int MLastBuildType MEMBER MLastBuildType)

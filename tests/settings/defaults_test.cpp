@@ -153,6 +153,7 @@ const std::vector<DefaultRow>& applicationDefaults() {
         {"FTPUserName", str("")},
         {"FTPPassword", str("")},
         {"FTPPath", str("")},
+        {"FTPSecure", 0},
         {"ScanSupport", 0},
         {"ScanSettingsSave", false},
         {"MLastBuildType", 0},

@@ -277,7 +277,7 @@ TEST(SettingsPersistence, OutOfRangeValuesAreBroughtInsideTheirLimits) {
         {"APappendPage", "12", 12},  {"hJpegQ", "0", 1},          {"ConvertBWValue", "300", 255},
         {"DeskewAngle", "91", 90},   {"pwidth", "0", 3.0 / 72.0}, {"pheigth", "-11.69", 3.0 / 72.0},
         {"pageTop", "-1", 0.0},      {"pageLeft", "9", 4.3},      {"SRRangeMode", "5", 5},
-        {"SRRangeMode", "6", 0},
+        {"SRRangeMode", "6", 0},     {"FTPSecure", "3", 0},       {"FTPSecure", "2", 2},
     };
     for (const LimitRow& row : rows) {
         SCOPED_TRACE(std::string(row.name) + " = " + row.stored);

@@ -13,8 +13,11 @@
 #include "app/build_commands/multi_pdf_dialog.h"
 #include "app/build_commands/output_names.h"
 #include "app/build_commands/window_progress.h"
+#include "app/ftp/ftp_texts.h"
+#include "app/ftp/ftp_transport.h"
 #include "app/joblist/job_list_model.h"
 #include "app/lang/language.h"
+#include "app/settings_dialog/settings_dialog.h"
 #include "app/shell/app_folders.h"
 #include "app/shell/dialog_service.h"
 #include "app/shell/main_window.h"
@@ -62,7 +65,12 @@ TBuildCommands::~TBuildCommands() {
 }
 
 void TBuildCommands::requestStop() {
-    if (running_) window_.progressWindow().requestStop();
+    // An upload stops when its window closes: it aborts the transfer and waits for it.
+    if (upload_) {
+        upload_->close();
+    } else if (running_) {
+        window_.progressWindow().requestStop();
+    }
 }
 
 QString TBuildCommands::mailFolder() const {
@@ -77,6 +85,7 @@ TBuildResult TBuildCommands::Run(const Request& request) {
     // An empty list makes no job and writes nothing.
     if (request.files.isEmpty() || running_) return TBuildResult::Cancelled;
     running_ = true;
+    emit buildStarted();
     TfrmAddDirProgressing& progressWindow = window_.progressWindow();
     // The window's other commands wait for the build.
     progressWindow.hide();
@@ -239,11 +248,30 @@ void TBuildCommands::BuildAndUpload() {
     request.files = window_.jobList().filePaths();
     request.output = output;
     if (Run(request) != TBuildResult::Completed) return;
-    dialogs_.showMessage(&window_, Title(),
-                         QStringLiteral("The PDF file \"%1\" has been built, but uploading to an "
-                                        "FTP server is not available yet.")
-                             .arg(QFileInfo(output).fileName()),
-                         TMessageIcon::Information);
+    Upload(output);
+}
+
+void TBuildCommands::Upload(const QString& pdf) {
+    const TSecuritySet& application = settings_.application();
+    TfrmFTPTransport upload(
+        AccountFromSettings(application), application.FTPPath, {pdf},
+        QStringLiteral("upLoad ") + QFileInfo(pdf).fileName(),
+        [this](TfrmFTPTransport& window) {
+            TfrmSetting dialog(settings_, &window);
+            dialog.showTab(TfrmSetting::tabNameOfTag(9));
+            if (dialogs_.execDialog(dialog) != QDialog::Accepted) return;
+            const TSecuritySet& changed = settings_.application();
+            window.setConnection(AccountFromSettings(changed), changed.FTPPath);
+        },
+        &window_);
+    // The window's other commands and the settings wait for the upload.
+    running_ = true;
+    upload_ = &upload;
+    emit buildStarted();
+    dialogs_.execDialog(upload);
+    upload_ = nullptr;
+    running_ = false;
+    emit buildFinished();
 }
 
 void TBuildCommands::BuildMultiPdf() {

@@ -11,6 +11,7 @@ namespace picadex {
 class IDialogService;
 class TAppFolders;
 class TSettingsSession;
+class TfrmFTPTransport;
 class TfrmMain;
 struct TAppendRequest;
 enum class TBuildResult;
@@ -32,7 +33,8 @@ class TBuildCommands : public QObject {
     void BuildAndUpload();
 
     bool running() const { return running_; }
-    // Asks the running build to stop at its next image (what "&Stop" does).
+    // Asks the running build to stop at its next image (what "&Stop" does); an upload stops
+    // and its window closes.
     void requestStop();
     // The last PDF written by the one-PDF, e-mail or selected build.
     QString lastOutput() const { return lastOutput_; }
@@ -45,6 +47,7 @@ class TBuildCommands : public QObject {
     QString mailProgram = QStringLiteral("xdg-email");
 
   signals:
+    void buildStarted();
     void buildFinished();
 
   private:
@@ -53,6 +56,8 @@ class TBuildCommands : public QObject {
     bool RunAppend(const TAppendRequest& request);
     void OfferToOpen(const QString& output);
     void SendByMail(const QString& pdf);
+    // Opens the upload window for `pdf` and returns when it is closed.
+    void Upload(const QString& pdf);
     QString documentsFolder() const;
 
     TfrmMain& window_;
@@ -61,7 +66,8 @@ class TBuildCommands : public QObject {
     IDialogService& dialogs_;
     bool running_ = false;
     QString lastOutput_;
-    QStringList mailed_;  // attachments to delete at the end
+    QStringList mailed_;                  // attachments to delete at the end
+    TfrmFTPTransport* upload_ = nullptr;  // the upload window while it is open
 };
 
 }  // namespace picadex

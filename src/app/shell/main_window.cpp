@@ -86,6 +86,7 @@ TfrmMain::TfrmMain(TSettingsSession& settings, TAppFolders& folders, IDialogServ
     buildCommands_ = new TBuildCommands(*this, settings_, folders_, dialogs_);
     connect(ordering_, &TOrderingCommands::stateChanged, this, &TfrmMain::updateActions);
     exportCommands_ = new TExportCommands(*this, settings_, folders_, dialogs_);
+    connect(buildCommands_, &TBuildCommands::buildStarted, this, &TfrmMain::updateActions);
     connect(buildCommands_, &TBuildCommands::buildFinished, this, [this] {
         updateActions();
         if (closeAfterBuild_) {
@@ -171,7 +172,7 @@ void TfrmMain::createActions() {
     connect(a, &QAction::triggered, this, &TfrmMain::actExportListExecute);
     a = makeAction("actDir2PDF", QStringLiteral("Dir2PDF"), TCommand::Add);
     connect(a, &QAction::triggered, this, &TfrmMain::actDir2PDFExecute);
-    a = makeAction("actSetting", QStringLiteral("Se&tting"), TCommand::Add);
+    a = actSetting_ = makeAction("actSetting", QStringLiteral("Se&tting"), TCommand::Add);
     a->setStatusTip(QStringLiteral("Page size, layout, quality, document and viewer settings"));
     connect(a, &QAction::triggered, this, [this] { openSettings(); });
     a = makeAction("actRecoverDefault", QStringLiteral("Recover Default Setting"), TCommand::Add);
@@ -726,6 +727,12 @@ void TfrmMain::updateActions() {
     ordering_->updateActions(context);
     buildArrow_->setEnabled(IsCommandEnabled(TCommand::Build, context));
     emptyHint_->setVisible(model_->count() == 0);
+    // A running build or upload keeps the settings it started with, and runs alone.
+    if (buildCommands_ && buildCommands_->running()) {
+        for (QAction* build : buildActions_) build->setEnabled(false);
+        actSetting_->setEnabled(false);
+        buildArrow_->setEnabled(false);
+    }
 }
 
 void TfrmMain::updateStatusPanels() {
@@ -875,6 +882,9 @@ void TfrmMain::runBuildCommand(int command) {
         case 6:
             exportCommands_->actBuildMutiTiffExecute();
             break;
+        case kFtpBuildCommand:
+            buildCommands_->BuildAndUpload();
+            break;
         default:
             break;
     }
@@ -889,6 +899,9 @@ void TfrmMain::actDir2PDFExecute() {
 }
 
 void TfrmMain::openSettings(const QString& tabName) {
+    if (buildCommands_->running()) {
+        return;
+    }
     outputPanel_->hide();
     imageToolBar_->hide();
     TfrmSetting dialog(settings_, this);

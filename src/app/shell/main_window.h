@@ -197,6 +197,7 @@ class TfrmMain : public QMainWindow {
 
     std::vector<std::pair<QAction*, TCommand>> commandActions_;
     std::vector<QAction*> buildActions_;
+    QAction* actSetting_ = nullptr;
     QAction* actActualSize_ = nullptr;
     QAction* actBestFit_ = nullptr;
 

@@ -158,7 +158,7 @@ int NormalisedBuildCommand(int stored) {
 }
 
 bool IsBuildCommandAvailable(int command) {
-    return NormalisedBuildCommand(command) != kFtpBuildCommand;
+    return command >= 0 && command < kBuildCommandCount;
 }
 
 int ButtonBuildCommand(int stored) {

@@ -25,7 +25,7 @@ QString BuildCommandCaption(int command);
 const char* BuildCommandObjectName(int command);
 // A stored command number outside 0..7 counts as 0.
 int NormalisedBuildCommand(int stored);
-// Whether build command `command` can run in this version (the FTP upload cannot yet).
+// Whether build command `command` can run in this version (each of the eight can).
 bool IsBuildCommandAvailable(int command);
 // The command the main build button carries for a stored number: an unknown number or a
 // command that cannot run yet gives 0.

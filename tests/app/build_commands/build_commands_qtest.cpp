@@ -4,12 +4,14 @@
 #include "app/build_commands/mail_delivery.h"
 #include "app/build_commands/multi_pdf_dialog.h"
 #include "app/build_commands/output_names.h"
+#include "app/ftp/ftp_transport.h"
 #include "app/joblist/job_list_model.h"
 #include "app/lang/language.h"
 #include "app/shell/app_folders.h"
 #include "app/shell/main_window.h"
 #include "app/shell/progress_window.h"
 #include "build_commands/scripted_dialogs.h"
+#include "local_ftp_server.h"
 #include "settings/settings_session.h"
 #include "shell/fixture_images.h"
 
@@ -22,7 +24,9 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -718,21 +722,89 @@ class BuildCommandsTest : public QObject {
         QCOMPARE(s.dialogs.messages[0].text, LanguageText(60, {"broken.jpg"}));
     }
 
-    void ftpNameIsCheckedAndTheFileBuilt() {
+    void ftpNameIsCheckedAndTheFileBuiltAndSent() {
+        test::TLocalFtpServer server;
+        const test::TServerOptions options;
+        QString error;
+        QVERIFY2(server.start(options, &error), qPrintable(error));
         Session s;
+        TSecuritySet& application = s.settings->application();
+        application.FTPServer = QStringLiteral("127.0.0.1");
+        application.FTPPort = server.port();
+        application.FTPUserName = options.user;
+        application.FTPPassword = options.password;
+        application.FTPPath = QStringLiteral("./in/pdf");
         s.open();
         s.addImages(2);
         s.dialogs.texts = {QStringLiteral("a:b"), QStringLiteral("../up"),
                            QStringLiteral("report")};
-        // The menu command waits for the upload; the build half runs on its own.
-        s.window->buildCommands().BuildAndUpload();
-        QCOMPARE(s.dialogs.messages.size(), 3);
+        bool settingsWaited = false;
+        QString task;
+        s.dialogs.onDialog = [&](QDialog& dialog) {
+            auto* upload = qobject_cast<TfrmFTPTransport*>(&dialog);
+            QVERIFY(upload);
+            // While the upload window is open nothing else builds and the settings stay.
+            settingsWaited = !s.window->findChild<QAction*>("actSetting")->isEnabled() &&
+                             !s.window->findChild<QAction*>("actBuildPdf")->isEnabled();
+            upload->setStartDelay(0);
+            upload->show();
+            QSignalSpy finished(upload, &TfrmFTPTransport::runFinished);
+            QVERIFY(finished.wait(30000));
+            task = upload->taskText();
+            upload->stopButton()->click();  // "Close" once done
+        };
+        s.trigger("actBuildPdfFtp");
+        QCOMPARE(s.dialogs.messages.size(), 2);
         QCOMPARE(s.dialogs.messages[0].text, LanguageString(87));
         QCOMPARE(s.dialogs.messages[1].text, LanguageString(87));
-        QVERIFY(s.dialogs.messages[2].text.contains(QStringLiteral("not available")));
+        QVERIFY(settingsWaited);
+        QVERIFY2(task.contains(LanguageText(300, {"127.0.0.1", options.user})), qPrintable(task));
+        QVERIFY(!task.contains(options.password));
         const QString built = QDir(s.folders->workFolder()).filePath(QStringLiteral("report.pdf"));
         VERIFY_QPDF(built, QString());
+        QFile local(built);
+        QFile sent(QDir(server.root()).filePath(QStringLiteral("in/pdf/report.pdf")));
+        QVERIFY(local.open(QIODevice::ReadOnly) && sent.open(QIODevice::ReadOnly));
+        QCOMPARE(sent.readAll(), local.readAll());
         QVERIFY(!QFileInfo::exists(s.dir.filePath(QStringLiteral("up.pdf"))));
+        // The upload is the build button's command now, and everything is back on.
+        QCOMPARE(s.window->buildButtonAction(), s.window->findChild<QAction*>("actBuildPdfFtp"));
+        QVERIFY(s.window->findChild<QAction*>("actSetting")->isEnabled());
+        QCOMPARE(application.MLastBuildType, 7);
+    }
+
+    void closingDuringAnUploadStopsItFirst() {
+        test::TLocalFtpServer server;
+        test::TServerOptions options;
+        options.readLimit = 256;  // the server takes the PDF slowly
+        QString error;
+        QVERIFY2(server.start(options, &error), qPrintable(error));
+        Session s;
+        TSecuritySet& application = s.settings->application();
+        application.FTPServer = QStringLiteral("127.0.0.1");
+        application.FTPPort = server.port();
+        application.FTPUserName = options.user;
+        application.FTPPassword = options.password;
+        TfrmMain& w = s.open();
+        s.addImages(2);
+        s.dialogs.texts = {QStringLiteral("slow")};
+        bool stillOpen = false;
+        s.dialogs.onDialog = [&](QDialog& dialog) {
+            auto* upload = qobject_cast<TfrmFTPTransport*>(&dialog);
+            QVERIFY(upload);
+            upload->setStartDelay(0);
+            upload->show();
+            QTRY_VERIFY_WITH_TIMEOUT(upload->taskText().contains(QStringLiteral("slow.pdf")),
+                                     20000);
+            w.close();
+            stillOpen = w.isVisible();
+            QVERIFY(!upload->isVisible());
+        };
+        s.trigger("actBuildPdfFtp");
+        QVERIFY2(stillOpen, "the window waits for the upload");
+        QTRY_VERIFY(!w.isVisible());
+        QVERIFY(!w.buildCommands().running());
+        QVERIFY(!QFileInfo::exists(QDir(server.root()).filePath(QStringLiteral("slow.pdf"))));
     }
 
     void outputNames() {

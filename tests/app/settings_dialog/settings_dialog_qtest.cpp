@@ -117,7 +117,7 @@ class SettingsDialogTest : public QObject {
     void opensOnNamedTab();
     void qualityPanelFollowsOutputType();
     void watermarkTabWaits();
-    void ftpButtonsWait();
+    void ftpButtonsAndEncryption();
 };
 
 void SettingsDialogTest::roundTrip_data() {
@@ -204,7 +204,8 @@ void SettingsDialogTest::roundTrip_data() {
                        {"FTPPort", 2121},
                        {"FTPUserName", QStringLiteral("alice")},
                        {"FTPPassword", QStringLiteral("ftp-secret")},
-                       {"FTPPath", QStringLiteral("/upload/scans")}}
+                       {"FTPPath", QStringLiteral("/upload/scans")},
+                       {"FTPSecure", 2}}
         << true << true;
 
     QTest::newRow("named page, open password only, no scanning")
@@ -259,7 +260,8 @@ void SettingsDialogTest::roundTrip_data() {
                        {"FTPPort", 65535},
                        {"FTPUserName", QStringLiteral("anonymous")},
                        {"FTPPassword", QString()},
-                       {"FTPPath", QStringLiteral("incoming")}}
+                       {"FTPPath", QStringLiteral("incoming")},
+                       {"FTPSecure", 1}}
         << true << false;
 }
 
@@ -865,12 +867,16 @@ void SettingsDialogTest::watermarkTabWaits() {
     QVERIFY(Find<QCheckBox>(&dialog, "chkApplyWatermark")->isEnabled());
 }
 
-void SettingsDialogTest::ftpButtonsWait() {
+void SettingsDialogTest::ftpButtonsAndEncryption() {
     TestStore store;
     auto session = store.open();
+    session->application().FTPSecure = 7;  // not a choice: plain FTP
     TfrmSetting dialog(*session);
-    QVERIFY(!Find<QPushButton>(&dialog, "btnTest")->isEnabled());
-    QVERIFY(!Find<QPushButton>(&dialog, "btnFtpPath")->isEnabled());
+    QVERIFY(Find<QPushButton>(&dialog, "btnTest")->isEnabled());
+    QVERIFY(Find<QPushButton>(&dialog, "btnFtpPath")->isEnabled());
+    auto* secure = Find<QComboBox>(&dialog, "cbFtpSecure");
+    QCOMPARE(secure->count(), 3);
+    QCOMPARE(secure->currentIndex(), 0);
 }
 
 }  // namespace picadex

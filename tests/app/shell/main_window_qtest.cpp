@@ -95,7 +95,7 @@ class MainWindowTest : public QObject {
         QTest::addColumn<QString>("caption");
         QTest::newRow("0") << 0 << "Build to One PDF";
         QTest::newRow("3") << 3 << "Build to Insert PDF";
-        QTest::newRow("7 cannot run yet") << 7 << "Build to One PDF";
+        QTest::newRow("7 the upload") << 7 << "Build to One PDF and Upload to FTP";
         QTest::newRow("9 counts as 0") << 9 << "Build to One PDF";
         QTest::newRow("-2 counts as 0") << -2 << "Build to One PDF";
     }

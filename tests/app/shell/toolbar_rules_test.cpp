@@ -50,14 +50,15 @@ TEST(BuildCommands, StoredNumbersOutsideTheRangeCountAsTheFirst) {
     EXPECT_EQ(NormalisedBuildCommand(6), 6);
 }
 
-// The upload cannot run yet, so it never becomes the main build button's command.
+// Every command can be the main build button's, the upload too; unknown numbers give 0.
 TEST(BuildCommands, TheButtonCarriesOnlyCommandsThatCanRun) {
-    const std::pair<int, int> cases[] = {{0, 0}, {3, 3}, {6, 6}, {7, 0}, {9, 0}, {-1, 0}};
+    const std::pair<int, int> cases[] = {{0, 0}, {3, 3}, {6, 6}, {7, 7}, {9, 0}, {-1, 0}};
     for (const auto& [stored, shown] : cases) {
         EXPECT_EQ(ButtonBuildCommand(stored), shown) << stored;
     }
-    EXPECT_FALSE(IsBuildCommandAvailable(kFtpBuildCommand));
+    EXPECT_TRUE(IsBuildCommandAvailable(kFtpBuildCommand));
     EXPECT_TRUE(IsBuildCommandAvailable(5));
+    EXPECT_FALSE(IsBuildCommandAvailable(8));
 }
 
 TEST(BuildCommands, ObjectNamesKeepTheirStoredSpelling) {

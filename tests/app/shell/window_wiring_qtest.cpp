@@ -228,28 +228,25 @@ class WindowWiringTest : public QObject {
         QVERIFY(s.settings->conversion().PageSize != QStringLiteral("A3"));
     }
 
-    // Image edits and the upload wait for later work: disabled, with a tip saying what they
-    // will do, whatever the list holds; the upload never lands on the build button.
+    // Image edits wait for later work: disabled, with a tip saying what they will do, whatever
+    // the list holds. The upload runs and can be the build button's command.
     void laterCommandsAreDisabledWithATip() {
         Session s;
         s.settings->application().MLastBuildType = 7;
         s.open();
+        QCOMPARE(s.window->buildButtonAction(), s.action("actBuildPdfFtp"));
         s.addImages(2);
         for (const char* name :
              {"actImageFlipH", "actImageFlipV", "actImageRotate90", "actImageCRotate90",
               "actImageRotate", "actImageCrop", "actImagedeskew", "sbtContrast1", "sbtContrast2",
               "sbtbright1", "sbtbright2", "sbtbrightsharp", "actImageBW", "actImageGray",
-              "actImageEdge", "actImageReload", "actBuildPdfFtp"}) {
+              "actImageEdge", "actImageReload"}) {
             QAction* action = s.action(name);
             QVERIFY2(action, name);
             QVERIFY2(!action->isEnabled(), name);
             QVERIFY2(action->toolTip().contains(QLatin1String("later version")), name);
         }
-        QVERIFY(s.action("actBuildPdfFtp")->toolTip().contains(QLatin1String("FTP")));
-        QCOMPARE(s.window->buildButtonAction(), s.action("actBuildPdf"));
-        s.window->runBuildCommand(7);
-        QCOMPARE(s.window->buildButtonAction(), s.action("actBuildPdf"));
-        QVERIFY(s.dialogs.messages.isEmpty());
+        QVERIFY(s.action("actBuildPdfFtp")->isEnabled());
         // Misspelt captions are gone from the menus; the object names stay.
         for (QAction* top : s.window->menuBar()->actions()) {
             for (QAction* item : top->menu()->actions()) {
