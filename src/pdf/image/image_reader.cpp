@@ -23,6 +23,7 @@ ImageResult ReadImageXObject(std::span<const uint8_t> file, int pageIndex,
         case ImageFormat::Gif:
             return TPDFGIFDecoder(limits).Read(file);
         case ImageFormat::PlaceableWmf:
+        case ImageFormat::Wmf:
         case ImageFormat::Emf:
             return ImageResult::Failure("metafiles are not supported yet");
         case ImageFormat::Unknown:
