@@ -41,6 +41,10 @@ struct AddImageResult {
 AddImageResult AddImage(TPDFDocument& document, std::span<const std::uint8_t> bytes, int pageIndex,
                         std::shared_ptr<DataSource> source = nullptr);
 
+// An image XObject of the document made from a reader's description (no soft mask); nullptr
+// when it cannot be stored.
+TPDFStream* AddImageXObject(TPDFDocument& document, const ImageXObjectData& image, bool compress);
+
 // Drawing sequences, in points: the plain one has its top edge at y; the rotated one turns
 // about (x, y), the image's bottom-left corner before rotation, by `degrees` counter-clockwise.
 void WritePlainImage(TPDFPainter& painter, const TPDFImage& image, double x, double y, double w,
