@@ -355,6 +355,9 @@ void Play(const RecordView& r, std::uint32_t type, GdiPlayer& p) {
         case 25:
             if (one) p.SetBkColor(ColorAt(r, 8));
             break;
+        case 26:
+            p.ResetClip();  // a moved region
+            break;
         case 27:
             if (two) p.MoveTo(PointAt(r, 8));
             break;

@@ -201,6 +201,12 @@ void GdiPlayer::SelectClipRects(std::span<const GdiRect> rects, int mode) {
         ResetClip();
         return;
     }
+    // A union or exclusive-or may show more than before: no clipping shows too much rather
+    // than too little. A difference only takes away, so the current clipping stays.
+    if (mode == 2 || mode == 3) {
+        ResetClip();
+        return;
+    }
     if (mode != 1 && mode != 5) return;
     auto path = std::make_shared<MfPath>();
     for (const GdiRect& r : rects) {

@@ -110,12 +110,14 @@ class GdiPlayer {
     void FillPath();
     void StrokePath();
     void StrokeAndFillPath();
-    // Region mode: 1 and, 5 copy; the others are ignored.
+    // Region mode: 1 and, 5 copy; 2 or and 3 exclusive or drop the clipping; 4 difference
+    // keeps it.
     void SelectClipPath(int mode);
 
     // Clipping.
     void IntersectClipRect(const GdiRect& rect);
     void SelectClipRects(std::span<const GdiRect> rects, int mode);
+    // No clipping; also what moved or unmodelled regions become, so nothing is hidden wrongly.
     void ResetClip();
 
     // Text: the reference point, the characters, the advance of each one (logical units, may

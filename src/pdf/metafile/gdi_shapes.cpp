@@ -456,6 +456,7 @@ void GdiPlayer::SelectClipPath(int mode) {
     auto clip = std::make_shared<MfPath>(std::move(*path_));
     path_.reset();
     if (clip->empty() || !FinitePath(*clip)) return;
+    if (mode == 2 || mode == 3) ResetClip();  // see SelectClipRects
     if (mode == 5) state_.clips.clear();
     if (mode == 1 || mode == 5) AddClip(std::move(clip));
 }

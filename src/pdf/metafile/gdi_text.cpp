@@ -73,6 +73,8 @@ void GdiPlayer::TextOut(MfPoint reference, std::u32string text, std::span<const 
         const GdiRect one[] = {*rect};
         FillRects(one, &background);
     }
+    // Glyph indexes of the writer's font are no characters: nothing to show them with.
+    if (options & 0x10) return;
     while (!text.empty() && text.back() == 0) text.pop_back();
     if (text.empty()) return;
     const MfAffine m = LogicalToPicture();

@@ -306,6 +306,10 @@ void Play(const Record& r, GdiPlayer& p) {
         case 0x01F0:
             if (r.HasArgs(1)) p.Delete(r.UArg(0));
             break;
+        case 0x0220:
+        case 0x012C:
+            p.ResetClip();  // moved or selected regions are not modelled
+            break;
         case 0x0416:
             if (r.HasArgs(4)) p.IntersectClipRect(RectArgs(r, 0));
             break;

@@ -144,6 +144,23 @@ def emf_fixtures():
         rec(34, struct.pack("<i", -1)),
         brush(2, 0, 0, 255), select(2), select(NULL_PEN), rec(43, rect(150, 10, 190, 30)),
     ])
+    # A union with the clipping shows more: drawn unclipped rather than clipped too much.
+    region = struct.pack("<IIII", 32, 1, 1, 16) + rect(96, 0, 192, 96) + rect(96, 0, 192, 96)
+    f["emf-clip-union.emf"] = emf([
+        rec(30, rect(0, 0, 96, 96)), rec(75, struct.pack("<II", len(region), 2) + region),
+        brush(1, 255, 0, 0), select(1), select(NULL_PEN), rec(43, rect(0, 0, 192, 96)),
+    ])
+    # Glyph indexes are no characters: only the second line is text.
+    f["emf-glyph-index.emf"] = emf([
+        font(1, -40, "Arial"), select(1), text_w(10, 10, "HH", options=0x10), text_w(10, 50, "Hi"),
+    ])
+    # Shapes without enough points draw nothing; only the rectangle is painted.
+    f["emf-degenerate.emf"] = emf([
+        brush(1, 255, 0, 0), select(1), points16(86, []), points16(88, [(1, 1), (2, 2)]),
+        points16(85, [(1, 1), (2, 2), (3, 3)]),
+        rec(91, rect(0, 0, 0, 0) + struct.pack("<III", 1, 0, 0)),
+        rec(43, rect(10, 10, 60, 40)),
+    ])
     return f
 
 

@@ -88,6 +88,7 @@ std::vector<RenderCase> RenderCases() {
          {{48, 24, W, 0, 0}, {144, 72, 0, 200, 200}, {150, 20, W, W, W}, {40, 70, W, W, W}}},
         {"emf-transform.emf", 192, 96, {{120, 70, 128, 0, 128}, {20, 70, W, W, W}}},
         {"emf-clip.emf", 192, 96, {{50, 50, W, 0, 0}, {150, 60, W, W, W}, {170, 20, 0, 0, W}}},
+        {"emf-clip-union.emf", 192, 96, {{50, 50, W, 0, 0}, {150, 50, W, 0, 0}}},
         {"wmf-shapes.wmf", 192, 96, shapes},
         {"wmf-arcs.wmf", 192, 96, arcs},
         {"wmf-bitmap.wmf", 192, 96, bitmap},
