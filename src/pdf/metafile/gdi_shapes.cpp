@@ -34,6 +34,40 @@ bool FinitePath(const MfPath& path) {
     return true;
 }
 
+// Wider pens than this (picture units: ten times the picture) draw nothing sensible.
+constexpr double kMaxStrokeWidth = 10000;
+// Dash patterns repeated more often than this along a path are drawn solid, so no renderer
+// spends its time on invisible dashes.
+constexpr double kMaxDashRepeats = 10000;
+
+// The length of the path's control polygon: never shorter than the path.
+double ControlLength(const MfPath& path) {
+    double length = 0;
+    MfPoint at{0, 0};
+    auto add = [&](MfPoint p) {
+        length += std::hypot(p.x - at.x, p.y - at.y);
+        at = p;
+    };
+    for (const MfSegment& s : path.segments) {
+        switch (s.kind) {
+            case MfSegmentKind::Move:
+                at = s.p[0];
+                break;
+            case MfSegmentKind::Line:
+                add(s.p[0]);
+                break;
+            case MfSegmentKind::Curve:
+                add(s.p[0]);
+                add(s.p[1]);
+                add(s.p[2]);
+                break;
+            case MfSegmentKind::Close:
+                break;
+        }
+    }
+    return length;
+}
+
 }  // namespace
 
 std::optional<MfStroke> GdiPlayer::CurrentStroke() const {
@@ -44,6 +78,7 @@ std::optional<MfStroke> GdiPlayer::CurrentStroke() const {
     // Widths scale like coordinates, so a drawing keeps its proportions at any size.
     const double scale = LogicalToPicture().LengthScale();
     stroke.width = std::isfinite(pen.width * scale) ? std::fabs(pen.width * scale) : 0;
+    stroke.width = std::min(stroke.width, kMaxStrokeWidth);
     const double unit = std::max(stroke.width, setup_.picturePerPixel);
     switch (pen.style & 0x0F) {
         case 1:
@@ -107,6 +142,11 @@ void GdiPlayer::PaintPicturePath(const MfPath& path, bool fill, bool stroke) {
     std::optional<MfStroke> s;
     if (stroke) s = CurrentStroke();
     if (!f && !s) return;
+    if (s && !s->dash.empty()) {
+        double pattern = 0;
+        for (double d : s->dash) pattern += d;
+        if (!(ControlLength(path) / pattern < kMaxDashRepeats)) s->dash.clear();
+    }
     canvas_.Paint(path, f ? &*f : nullptr, s ? &*s : nullptr);
 }
 

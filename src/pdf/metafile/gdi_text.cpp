@@ -12,6 +12,8 @@ namespace {
 constexpr double kCellPerEm = 1.15;
 // The default font is 16 device pixels high.
 constexpr double kDefaultEmPixels = 16;
+// The em sizes drawn, in picture units (the picture's longer side is 1000).
+constexpr double kMinEm = 1e-3, kMaxEm = 20000;
 
 int CodePageOfCharset(std::uint8_t charset) {
     switch (charset) {
@@ -113,7 +115,9 @@ void GdiPlayer::TextOut(MfPoint reference, std::u32string text, std::span<const 
     const MfPoint ay = m.ApplyLinear({up.x * em, up.y * em});
     const MfPoint at = m.Apply(origin);
     out.matrix = {ax.x, ax.y, ay.x, ay.y, at.x, at.y};
-    if (!out.matrix.Finite()) return;
+    // Letters far larger than the picture or too small to see are left out.
+    const double size = out.matrix.LengthScale();
+    if (!out.matrix.Finite() || !(size > kMinEm) || !(size < kMaxEm)) return;
     switch (state_.textAlign & 0x06) {
         case 0x06:
             out.align = MfTextAlign::Center;

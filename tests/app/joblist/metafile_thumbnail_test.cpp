@@ -128,8 +128,9 @@ TEST_F(MetafileThumbnail, DamagedMetafilesGiveAReasonOrWhatCameBefore) {
     const TThumbnail refused = LoadThumbnail(Path("emf-cut-10.emf"), QSize(96, 96));
     EXPECT_TRUE(refused.image.isNull());
     EXPECT_FALSE(refused.error.isEmpty());
-    for (const char* file : {"emf-cut-90.emf", "wmf-cut-90.wmf", "emf-huge-count.emf",
-                             "emf-bitmap-huge.emf", "wmf-text-count.wmf", "emf-no-size.emf"}) {
+    for (const char* file :
+         {"emf-cut-90.emf", "wmf-cut-90.wmf", "emf-huge-count.emf", "emf-bitmap-huge.emf",
+          "wmf-text-count.wmf", "emf-no-size.emf", "emf-huge-strokes.emf"}) {
         SCOPED_TRACE(file);
         const TThumbnail drawn = LoadThumbnail(Path(file), QSize(96, 96));
         EXPECT_FALSE(drawn.image.isNull()) << drawn.error.toStdString();

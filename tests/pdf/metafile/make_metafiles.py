@@ -291,6 +291,13 @@ def damaged(f):
     d["emf-save-restore.emf"] = emf([rec(33)] * 5000 + [rec(34, struct.pack("<i", -100000)),
                                                         rec(34, struct.pack("<i", 7000))])
     d["emf-many-records.emf"] = emf([points16(86, [(1, 1), (5, 5), (1, 9)])] * 100000)
+    # A dotted line far longer than the picture, a pen far wider, letters far larger.
+    huge_line = rec(4, rect(0, 0, 0, 0) + struct.pack("<Iiiii", 2, -2000000000, 50, 2000000000, 50))
+    d["emf-huge-strokes.emf"] = emf([
+        pen(1, 0, 0, 0, 0, style=2), select(1), huge_line,
+        pen(2, 2000000000, 0, 0, 0), select(2), huge_line,
+        font(3, -2000000000, "Arial"), select(3), text_w(10, 10, "H"),
+    ])
     d["emf-header-only.emf"] = shapes[:88]
     d["emf-short-header.emf"] = shapes[:60]
 

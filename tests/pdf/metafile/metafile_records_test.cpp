@@ -16,6 +16,7 @@ class RecordingCanvas : public MetafileCanvas {
         paths.push_back(path);
         fills += fill != nullptr;
         strokes += stroke != nullptr;
+        styles.push_back(stroke ? *stroke : MfStroke{});
     }
     void Text(const MfText& text) override { texts.push_back(text); }
     void Image(const ImageXObjectData&, const MfAffine&, const MfPath&) override { ++images; }
@@ -24,6 +25,7 @@ class RecordingCanvas : public MetafileCanvas {
     }
     std::vector<MfPath> paths;
     std::vector<MfText> texts;
+    std::vector<MfStroke> styles;
     std::vector<std::size_t> clipCounts;
     int fills = 0, strokes = 0, images = 0;
 };
@@ -101,6 +103,16 @@ TEST(MetafileRecords, WindowsMetafileArgumentsComeYFirst) {
     const MfPoint third = p.canvas.paths[0].segments[2].p[0];
     EXPECT_NEAR(third.x, 60 * 1000.0 / 192, 1e-6);
     EXPECT_NEAR(third.y, 500 - 40 * 500.0 / 96, 1e-6);
+}
+
+TEST(MetafileRecords, StrokesAndLettersFarBeyondThePictureStayBounded) {
+    Played p;
+    Play("emf-huge-strokes.emf", p);
+    ASSERT_EQ(p.canvas.paths.size(), 2u);
+    // Millions of dots would cost any renderer more than the line is worth: drawn solid.
+    EXPECT_TRUE(p.canvas.styles[0].dash.empty());
+    EXPECT_LE(p.canvas.styles[1].width, 10000);
+    EXPECT_TRUE(p.canvas.texts.empty());
 }
 
 TEST(MetafileRecords, RestoringAStateBringsBackItsClipping) {
