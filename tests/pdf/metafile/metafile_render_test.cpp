@@ -125,8 +125,8 @@ TEST_P(MetafileRender, DrawsWhatTheFileDrawsWhereItDrawsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, MetafileRender, testing::ValuesIn(RenderCases()),
-                         [](const testing::TestParamInfo<RenderCase>& info) {
-                             std::string name = info.param.file;
+                         [](const testing::TestParamInfo<RenderCase>& row) {
+                             std::string name = row.param.file;
                              for (char& ch : name) {
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              }
@@ -169,7 +169,9 @@ TEST(MetafileText, LinesOfTextAreDrawnWithTheEngineFontsAtTheirPlace) {
         EXPECT_EQ(CountNear(page, 0, 0, 192, 18, 0, 0, W), 0);
         EXPECT_EQ(CountNear(page, 0, 60, 192, 96, 0, 0, W), 0);
         EXPECT_EQ(CountNear(page, 75, 0, 95, 96, 0, 0, W), 0);
-        if (c.red) EXPECT_GT(CountNear(page, 100, 20, 160, 52, W, 0, 0), 400);
+        if (c.red) {
+            EXPECT_GT(CountNear(page, 100, 20, 160, 52, W, 0, 0), 400);
+        }
         const test::ToolResult fonts = test::RunTool("pdffonts '" + pdf + "'");
         EXPECT_NE(fonts.output.find("Helvetica-Bold"), std::string::npos) << fonts.output;
     }
