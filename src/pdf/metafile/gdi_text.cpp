@@ -110,6 +110,7 @@ void GdiPlayer::TextOut(MfPoint reference, std::u32string text, std::span<const 
     out.font.underline = font.underline;
     out.font.strikeOut = font.strikeOut;
     out.font.symbol = font.charset == 2;
+    out.font.charset = font.charset;
     out.color = state_.textColor;
     const MfPoint ax = m.ApplyLinear({along.x * em, along.y * em});
     const MfPoint ay = m.ApplyLinear({up.x * em, up.y * em});

@@ -43,6 +43,7 @@ struct MfFont {
     bool underline = false;
     bool strikeOut = false;
     bool symbol = false;  // the symbol character set: codes are the low bytes of the characters
+    int charset = 1;      // the Windows character set asked for, a hint for finding a face
 };
 
 enum class MfTextAlign { Left, Center, Right };

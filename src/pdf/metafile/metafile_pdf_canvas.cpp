@@ -6,6 +6,7 @@
 
 #include "pdf/document.h"
 #include "pdf/font/standard_fonts.h"
+#include "pdf/font/truetype_font.h"
 #include "pdf/image_resource.h"
 #include "pdf/number_format.h"
 #include "pdf/objects.h"
@@ -15,6 +16,8 @@ namespace pdf {
 namespace {
 
 constexpr int kPrecision = 3;
+// Fonts of outlines made for one metafile, at most.
+constexpr std::size_t kMaxSubsetFonts = 32;
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -172,6 +175,50 @@ TPDFFont* PdfMetafileCanvas::FontFor(const MfFont& font) {
     return found;
 }
 
+TPDFFont* PdfMetafileCanvas::SubsetFontFor(const MfFont& font, const std::u32string& text) {
+    // Brackets and braces would read as style and code page decorations of the face name.
+    std::string face;
+    for (char c : font.face) {
+        if (c != '[' && c != ']' && c != '{' && c != '}') face += c;
+    }
+    if (face.empty()) face = "Arial";
+    const char* style = font.bold && font.italic ? " [BoldItalic]"
+                        : font.bold              ? " [Bold]"
+                        : font.italic            ? " [Italic]"
+                                                 : "";
+    const std::string key = face + style;
+    for (const Subset& subset : subsets_) {
+        if (subset.key != key) continue;
+        const bool all = std::all_of(text.begin(), text.end(), [&](char32_t c) {
+            return subset.font->subsetCodes.count(c) != 0;
+        });
+        if (all) return subset.font;
+    }
+    if (subsets_.size() >= kMaxSubsetFonts) return nullptr;
+    try {
+        auto found = faces_.find(key);
+        if (found == faces_.end()) {
+            OpenedFace opened = OpenNamedFace(key, font.charset > 2 ? font.charset : -1);
+            found = faces_.emplace(key, std::shared_ptr<FontFace>(std::move(opened.face))).first;
+        }
+        if (!found->second) return nullptr;
+        std::vector<char32_t> characters;
+        for (char32_t c : text) {
+            if (c != 0 && c <= 0xFFFF &&
+                std::find(characters.begin(), characters.end(), c) == characters.end()) {
+                characters.push_back(c);
+            }
+        }
+        const AddFontResult added = AddSubsetFont(document_, *found->second, characters);
+        if (!added.font) return nullptr;
+        subsets_.push_back({key, added.font});
+        fonts_.push_back(added.font);
+        return added.font;
+    } catch (const std::exception&) {
+        return nullptr;  // the text is left out, the drawing goes on
+    }
+}
+
 void PdfMetafileCanvas::Text(const MfText& text) {
     if (!Accepting()) return;
     TPDFFont* font = FontFor(text.font);
@@ -189,7 +236,15 @@ void PdfMetafileCanvas::Text(const MfText& text) {
     } else {
         std::string utf8;
         for (char32_t c : text.text) AppendUtf8(utf8, c);
-        encoded = font->FromUtf8(utf8);
+        int dropped = 0;
+        encoded = font->FromUtf8(utf8, &dropped);
+        // Characters the standard font lacks: the whole line from the outlines of a face.
+        if (dropped > 0) {
+            if (TPDFFont* outlines = SubsetFontFor(text.font, text.text)) {
+                font = outlines;
+                encoded = font->FromUtf8(utf8);
+            }
+        }
     }
     droppedCharacters +=
         static_cast<int>(text.text.size() - std::min(text.text.size(), encoded.size()));

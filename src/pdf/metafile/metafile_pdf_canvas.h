@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@ namespace pdf {
 class TPDFDocument;
 class TPDFDictionary;
 class TPDFFont;
+class FontFace;
 
 class PdfMetafileCanvas : public MetafileCanvas {
   public:
@@ -43,6 +46,9 @@ class PdfMetafileCanvas : public MetafileCanvas {
     void FillColor(MfColor c);
     void Stroke(const MfStroke& s);
     TPDFFont* FontFor(const MfFont& font);
+    // A font holding the outlines of an installed face for characters the standard fonts lack;
+    // nullptr when no face has them or too many such fonts were made.
+    TPDFFont* SubsetFontFor(const MfFont& font, const std::u32string& text);
 
     TPDFDocument& document_;
     MetafileLimits limits_;
@@ -57,6 +63,12 @@ class PdfMetafileCanvas : public MetafileCanvas {
     int cap_ = -1, join_ = -1;
     double miter_ = -1;
     std::vector<TPDFFont*> fonts_;
+    struct Subset {
+        std::string key;  // face and style
+        TPDFFont* font;
+    };
+    std::vector<Subset> subsets_;
+    std::map<std::string, std::shared_ptr<FontFace>> faces_;  // nullptr: none found
     std::vector<std::pair<std::string, std::int32_t>> images_;
 };
 

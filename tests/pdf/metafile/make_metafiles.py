@@ -119,6 +119,11 @@ def emf_fixtures():
         font(1, -40, "Arial", 700), select(1), rec(24, colour(0, 0, 255)),
         rec(18, struct.pack("<I", 1)), text_w(10, 20, "HH"),
     ])
+    # Letters no standard font has come from the outlines of an installed face.
+    f["emf-cyrillic.emf"] = emf([
+        font(1, -40, "Arial", 700), select(1), rec(24, colour(0, 0, 255)),
+        rec(18, struct.pack("<I", 1)), text_w(10, 20, "\u0416\u0416"),
+    ])
     info, bits = dib_2x2()
     f["emf-bitmap.emf"] = emf([stretch_dibits(20, 20, 80, 60, info, bits)])
     f["emf-path.emf"] = emf([

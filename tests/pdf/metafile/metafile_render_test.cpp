@@ -149,13 +149,16 @@ int CountNear(const test::Raster& page, int x0, int y0, int x1, int y1, int r, i
 }
 
 TEST(MetafileText, LinesOfTextAreDrawnWithTheEngineFontsAtTheirPlace) {
-    // Both files draw "HH" 40 pixels high in bold: from (10, 20) in blue; the Windows metafile
-    // also draws it from (100, 20) in red.
+    // The files draw "HH" (or two Cyrillic Zhe) 40 pixels high in bold: from (10, 20) in blue;
+    // the Windows metafile also draws it from (100, 20) in red.
     struct Case {
         const char* file;
         bool red;
+        const char* font;
     };
-    for (const Case& c : {Case{"emf-text.emf", false}, Case{"wmf-text.wmf", true}}) {
+    for (const Case& c : {Case{"emf-text.emf", false, "Helvetica-Bold"},
+                          Case{"wmf-text.wmf", true, "Helvetica-Bold"},
+                          Case{"emf-cyrillic.emf", false, "Type 3"}}) {
         SCOPED_TRACE(c.file);
         const std::string folder = test::TempFolder(std::string("MetafileText/") + c.file);
         const std::string pdf = Convert(c.file, folder);
@@ -168,12 +171,12 @@ TEST(MetafileText, LinesOfTextAreDrawnWithTheEngineFontsAtTheirPlace) {
         EXPECT_GT(CountNear(page, 10, 20, 70, 52, 0, 0, W), 400);
         EXPECT_EQ(CountNear(page, 0, 0, 192, 18, 0, 0, W), 0);
         EXPECT_EQ(CountNear(page, 0, 60, 192, 96, 0, 0, W), 0);
-        EXPECT_EQ(CountNear(page, 75, 0, 95, 96, 0, 0, W), 0);
+        EXPECT_EQ(CountNear(page, 88, 0, 98, 96, 0, 0, W), 0);
         if (c.red) {
             EXPECT_GT(CountNear(page, 100, 20, 160, 52, W, 0, 0), 400);
         }
         const test::ToolResult fonts = test::RunTool("pdffonts '" + pdf + "'");
-        EXPECT_NE(fonts.output.find("Helvetica-Bold"), std::string::npos) << fonts.output;
+        EXPECT_NE(fonts.output.find(c.font), std::string::npos) << fonts.output;
     }
 }
 
