@@ -64,7 +64,7 @@ void GdiPlayer::DrawBitmap(const Blit& blit) {
     file.insert(file.end(), blit.info.begin(), blit.info.end());
     file.insert(file.end(), blit.bits.begin(), blit.bits.end());
 
-    if (bitmapPixels_ >= limits_.maxTotalBitmapPixels) return;
+    if (bitmapPixels_ >= limits_.maxTotalBitmapPixels || bitmaps_ >= limits_.maxBitmaps) return;
     ImageLimits imageLimits;
     imageLimits.maxPixels =
         std::min(limits_.maxBitmapPixels, limits_.maxTotalBitmapPixels - bitmapPixels_);
@@ -76,13 +76,16 @@ void GdiPlayer::DrawBitmap(const Blit& blit) {
     const ImageXObjectData& image = read.image();
     const double w = image.width, h = image.height;
     bitmapPixels_ += std::uint64_t{image.width} * image.height;
+    ++bitmaps_;
 
     double sx = 0, sy = 0, sw = w, sh = h;
     if (!blit.wholeSource) {
         sx = blit.srcX;
         sw = blit.srcWidth;
         sh = blit.srcHeight;
-        sy = blit.sourceFromBottom ? h - blit.srcY - blit.srcHeight : blit.srcY;
+        // Rows stored top-down (a negative height) count from the top whatever the record.
+        const bool topDown = headerSize > 12 && info.I32(8) < 0;
+        sy = blit.sourceFromBottom && !topDown ? h - blit.srcY - blit.srcHeight : blit.srcY;
     }
     if (!(std::fabs(sw) > 0) || !(std::fabs(sh) > 0)) return;
     const GdiRect& d = blit.dest;

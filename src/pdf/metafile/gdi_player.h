@@ -189,6 +189,7 @@ class GdiPlayer {
     std::optional<MfPath> path_;  // open or ended path, picture units
     bool pathOpen_ = false;
     std::uint64_t bitmapPixels_ = 0;
+    std::uint32_t bitmaps_ = 0;
 };
 
 }  // namespace pdf

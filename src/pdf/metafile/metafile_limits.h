@@ -20,6 +20,8 @@ struct MetafileLimits {
     // Pixels of one embedded bitmap and of all of them together.
     std::uint64_t maxBitmapPixels = std::uint64_t{1} << 24;
     std::uint64_t maxTotalBitmapPixels = std::uint64_t{1} << 26;
+    // Bitmaps drawn, each an image of the document however small.
+    std::uint32_t maxBitmaps = 4096;
     // Bytes of drawing operators written for one metafile.
     std::size_t maxContentBytes = std::size_t{64} << 20;
 };

@@ -86,10 +86,10 @@ def dib_2x2():
     return info, rows
 
 
-def stretch_dibits(x, y, w, h, info, bits, off_bmi=None, cb_bits=None):
+def stretch_dibits(x, y, w, h, info, bits, off_bmi=None, cb_bits=None, source=(0, 0, 2, 2)):
     fixed = 80
     bmi_at = fixed if off_bmi is None else off_bmi
-    data = rect(0, 0, 0, 0) + struct.pack("<iiiiii", x, y, 0, 0, 2, 2)
+    data = rect(0, 0, 0, 0) + struct.pack("<iiiiii", x, y, *source)
     data += struct.pack("<IIII", bmi_at, len(info), fixed + len(info),
                         len(bits) if cb_bits is None else cb_bits)
     data += struct.pack("<IIii", 0, 0x00CC0020, w, h)
@@ -126,6 +126,10 @@ def emf_fixtures():
     ])
     info, bits = dib_2x2()
     f["emf-bitmap.emf"] = emf([stretch_dibits(20, 20, 80, 60, info, bits)])
+    # Stored top-down, only its top row (red, green) drawn over the whole box.
+    top_down = struct.pack("<IiiHHIIiiII", 40, 2, -2, 1, 24, 0, 16, 3780, 3780, 0, 0)
+    f["emf-bitmap-top-row.emf"] = emf([stretch_dibits(20, 20, 80, 60, top_down, bits[8:] + bits[:8],
+                                                      source=(0, 0, 2, 1))])
     f["emf-path.emf"] = emf([
         brush(1, 255, 128, 0), select(1), select(NULL_PEN), rec(59),
         rec(27, struct.pack("<ii", 110, 10)), rec(54, struct.pack("<ii", 180, 10)),

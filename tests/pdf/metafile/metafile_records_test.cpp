@@ -115,6 +115,20 @@ TEST(MetafileRecords, StrokesAndLettersFarBeyondThePictureStayBounded) {
     EXPECT_TRUE(p.canvas.texts.empty());
 }
 
+TEST(MetafileRecords, BitmapsStopAtTheirLimit) {
+    const std::string bytes = test::ReadFile(Fixtures() + "/emf-bitmap.emf");
+    const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                             bytes.size());
+    const MetafilePicture picture = OpenMetafile(file);
+    for (std::uint32_t limit : {0u, 1u}) {
+        MetafileLimits limits;
+        limits.maxBitmaps = limit;
+        RecordingCanvas canvas;
+        PlayMetafile(file, picture, canvas, limits);
+        EXPECT_EQ(canvas.images, static_cast<int>(limit));
+    }
+}
+
 TEST(MetafileRecords, RestoringAStateBringsBackItsClipping) {
     Played p;
     Play("emf-clip.emf", p);
