@@ -159,6 +159,28 @@ def emf_fixtures():
         rec(30, rect(0, 0, 96, 96)), rec(75, struct.pack("<II", len(region), 2) + region),
         brush(1, 255, 0, 0), select(1), select(NULL_PEN), rec(43, rect(0, 0, 192, 96)),
     ])
+    # Wide flat pens, figures of several polygons, blits with and without pictures, regions.
+    square = lambda l, t: [(l, t), (l + 20, t), (l + 20, t + 20), (l, t + 20)]
+    polys = square(10, 30) + square(40, 30)
+    region = struct.pack("<IIII", 32, 1, 1, 16) + rect(70, 50, 100, 80) + rect(70, 50, 100, 80)
+    blit = lambda x, y, w, h, rop, extra=b"", picture=(b"", b""): rec(
+        77 if extra else 76,
+        rect(0, 0, 0, 0) + struct.pack("<iiiiIii", x, y, w, h, rop, 0, 0) + struct.pack("<6f", 1, 0, 0, 1, 0, 0)
+        + struct.pack("<II", 0, 0)
+        + struct.pack("<IIII", 108 if picture[0] else 0, len(picture[0]), 108 + len(picture[0]), len(picture[1]))
+        + extra + picture[0] + picture[1])
+    f["emf-more.emf"] = emf([
+        # A geometric pen 6 wide with flat ends: index, no picture, style, width, solid brush.
+        rec(95, struct.pack("<8I", 1, 0, 0, 0, 0, 0x10200, 6, 0) + colour(0, 128, 255)
+            + struct.pack("<II", 0, 0)),
+        select(1), points16(87, [(10, 10), (60, 10)]),
+        brush(2, 255, 0, 0), select(2), select(NULL_PEN),
+        rec(91, rect(0, 0, 0, 0) + struct.pack("<IIII", 2, 8, 4, 4)
+            + b"".join(struct.pack("<hh", x, y) for x, y in polys)),
+        brush(3, 0, 160, 0), select(3), blit(70, 10, 30, 30, 0x00F00021),
+        blit(110, 10, 60, 40, 0x00CC0020, struct.pack("<ii", 2, 2), dib_2x2()),
+        brush(4, 0, 0, 255), rec(71, rect(0, 0, 0, 0) + struct.pack("<II", len(region), 4) + region),
+    ])
     # Glyph indexes are no characters: only the second line is text.
     f["emf-glyph-index.emf"] = emf([
         font(1, -40, "Arial"), select(1), text_w(10, 10, "HH", options=0x10), text_w(10, 50, "Hi"),
@@ -244,6 +266,13 @@ def wmf_fixtures():
     info, bits = dib_2x2()
     f["wmf-bitmap.wmf"] = wmf(window + [
         wrec(0x0F43, 0x0020, 0x00CC, 0, 2, 2, 0, 0, 600, 800, 200, 200, raw=info + bits),
+    ])
+    f["wmf-more.wmf"] = wmf(window + [
+        wbrush(0, 160, 0), wrec(0x012D, 0), wrec(0x061D, 0x0021, 0x00F0, 300, 300, 100, 700),
+        wbrush(255, 0, 0), wpen(0, 0, 0, 0, 5), wrec(0x012D, 1), wrec(0x012D, 2),
+        wrec(0x0538, 2, 4, 4, *[v for p in [(100, 300), (300, 300), (300, 500), (100, 500),
+                                            (400, 300), (600, 300), (600, 500), (400, 500)] for v in p]),
+        wrec(0x0B41, 0x0020, 0x00CC, 2, 2, 0, 0, 400, 600, 100, 1100, raw=info + bits),
     ])
     f["wmf-plain.wmf"] = wmf([
         wrec(0x020B, 0, 0), wrec(0x020C, 96, 192),
