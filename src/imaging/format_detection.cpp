@@ -47,11 +47,10 @@ bool IsEmf(std::span<const uint8_t> b) {
 }
 
 bool IsStandardWmf(std::span<const uint8_t> b) {
-    // Header type 1 (memory) or 2 (disk), header size 9 words, version 0x0100 or 0x0300.
+    // Header type 1 (memory) or 2 (disk) and header size 9 words, whatever version it names.
     if (b.size() < 18) return false;
     const uint16_t type = Le16(b, 0);
-    const uint16_t version = Le16(b, 4);
-    return (type == 1 || type == 2) && Le16(b, 2) == 9 && (version == 0x0100 || version == 0x0300);
+    return (type == 1 || type == 2) && Le16(b, 2) == 9;
 }
 
 std::string Lower(std::string_view text) {

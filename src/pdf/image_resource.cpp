@@ -7,8 +7,10 @@
 #include "pdf/data_source.h"
 #include "pdf/document.h"
 #include "pdf/filters.h"
+#include "pdf/image/image_format.h"
 #include "pdf/image/image_reader.h"
 #include "pdf/image_deflate.h"
+#include "pdf/metafile/metafile_form.h"
 #include "pdf/number_format.h"
 #include "pdf/page_tree.h"
 #include "pdf/painter.h"
@@ -200,6 +202,47 @@ TPDFStream* MakeStripForm(TPDFDocument& document, const ImageXObjectData& image,
 
 }  // namespace
 
+namespace {
+
+// Names the image and appends it to the document's image list.
+TPDFImage* Register(TPDFDocument& document, std::unique_ptr<TPDFImage> image) {
+    image->resourceName =
+        document.pageTree().NewResourceName("VLXRIm", "XObject", [&](const std::string& name) {
+            for (const auto& other : document.images) {
+                if (other->resourceName == name) return true;
+            }
+            return false;
+        });
+    document.images.push_back(std::move(image));
+    return document.images.back().get();
+}
+
+// A metafile becomes a form XObject drawn like an image; its size is the picture's at 96 dpi.
+AddImageResult AddMetafileImage(TPDFDocument& document, std::span<const std::uint8_t> bytes) {
+    AddImageResult result;
+    const MetafileFormResult form = AddMetafileForm(document, bytes, document.compressImages);
+    if (!form.form) {
+        result.error = form.error;
+        return result;
+    }
+    auto image = std::make_unique<TPDFImage>();
+    image->kind = ImageKind::Metafile;
+    image->width = form.pixelWidth;
+    image->height = form.pixelHeight;
+    image->compress = document.compressImages;
+    image->xobject = form.form;
+    result.image = Register(document, std::move(image));
+    return result;
+}
+
+}  // namespace
+
+TPDFStream* AddImageXObject(TPDFDocument& document, const ImageXObjectData& image, bool compress) {
+    if (!image.strips.empty()) return nullptr;
+    return MakeImageXObject(document, image, image.height, image.decodeParms, Bytes(image.data),
+                            compress);
+}
+
 TPDFDictionary& TPDFImage::dictionary() const {
     return xobject->dictionary();
 }
@@ -207,6 +250,11 @@ TPDFDictionary& TPDFImage::dictionary() const {
 AddImageResult AddImage(TPDFDocument& document, std::span<const std::uint8_t> bytes, int pageIndex,
                         std::shared_ptr<DataSource> source) {
     AddImageResult result;
+    const ImageFormat format = DetectImageFormat(bytes);
+    if (format == ImageFormat::PlaceableWmf || format == ImageFormat::Wmf ||
+        format == ImageFormat::Emf) {
+        return AddMetafileImage(document, bytes);
+    }
     ImageLimits limits;
     limits.copyJpegBytes = source == nullptr;
     ImageResult read = ReadImageXObject(bytes, pageIndex, limits);
@@ -273,15 +321,7 @@ AddImageResult AddImage(TPDFDocument& document, std::span<const std::uint8_t> by
     image->resolutionUnits = data.resolutionUnits;
     image->compress = compress;
     image->xobject = xobject;
-    image->resourceName =
-        document.pageTree().NewResourceName("VLXRIm", "XObject", [&](const std::string& name) {
-            for (const auto& other : document.images) {
-                if (other->resourceName == name) return true;
-            }
-            return false;
-        });
-    document.images.push_back(std::move(image));
-    result.image = document.images.back().get();
+    result.image = Register(document, std::move(image));
     return result;
 }
 

@@ -41,6 +41,10 @@ struct AddImageResult {
 AddImageResult AddImage(TPDFDocument& document, std::span<const std::uint8_t> bytes, int pageIndex,
                         std::shared_ptr<DataSource> source = nullptr);
 
+// An image XObject of the document made from a reader's description (no soft mask); nullptr
+// when it cannot be stored.
+TPDFStream* AddImageXObject(TPDFDocument& document, const ImageXObjectData& image, bool compress);
+
 // Where an image lands: the matrix (a b c d e f, row vectors) that takes its unit square to the
 // page, in points.
 struct TImagePlacement {

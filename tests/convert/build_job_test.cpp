@@ -121,6 +121,28 @@ TEST_F(BuildJob, ImageSizePagesUseSeventyTwoPointsAnInch) {
     EXPECT_EQ(Pages(folder + "/sizes.pdf"), 3) << "every image gets its own page";
 }
 
+TEST_F(BuildJob, MetafilesBecomePagesOfTheirOwnSize) {
+    const test::ToolResult made = test::RunTool("/usr/bin/python3 '" PICADEX_SOURCE_DIR
+                                                "/tests/pdf/metafile/make_metafiles.py' '" +
+                                                folder.toStdString() + "'");
+    ASSERT_EQ(made.status, 0) << made.output;
+    // Both drawings are 192 x 96 pixels at 96 dpi: 2 x 1 inches.
+    TBuildPdfbyImages job({folder + "/emf-shapes.emf", folder + "/wmf-shapes.wmf"});
+    job.progress = &progress;
+    job.pageSizeName.clear();
+    job.pageFromImageSize = true;
+    job.defaultDpi = 0;
+    ASSERT_EQ(job.Build(folder + "/drawings.pdf", false), TBuildResult::Completed);
+    EXPECT_TRUE(progress.failed.empty()) << progress.reasons.join("; ").toStdString();
+    test::ExpectQpdfClean((folder + "/drawings.pdf").toStdString());
+    const std::string info = Info(folder + "/drawings.pdf", "-f 1 -l 2");
+    EXPECT_NE(info.find("Page    1 size:  144 x 72 pts"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page    2 size:  144 x 72 pts"), std::string::npos) << info;
+    const std::string images =
+        test::RunTool("pdfimages -list '" + (folder + "/drawings.pdf").toStdString() + "'").output;
+    EXPECT_EQ(images.find("image"), std::string::npos) << "drawings, not pictures:\n" << images;
+}
+
 TEST_F(BuildJob, CustomSizeAndLandscape) {
     const QString a = Image("a.png", "-size 10x10 xc:red");
     TBuildPdfbyImages job({a});

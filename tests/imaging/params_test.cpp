@@ -109,6 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TypeDetection, MetafilesAreRecognisedFromTheirBytes) {
     EXPECT_EQ(DetectTypeCode(test::SmallWmf()), kTypeWmf);
     EXPECT_EQ(DetectTypeCode(test::SmallEmf()), kTypeEmf);
+    // Without the placeable header, and whatever version the standard header names.
+    const std::vector<uint8_t> placeable = test::SmallWmf();
+    std::vector<uint8_t> plain(placeable.begin() + 22, placeable.end());
+    EXPECT_EQ(DetectTypeCode(plain), kTypeWmf);
+    plain[4] = plain[5] = 0;
+    EXPECT_EQ(DetectTypeCode(plain), kTypeWmf);
+    plain[2] = 8;  // not a header of 9 words
+    EXPECT_EQ(DetectTypeCode(plain), kTypeNone);
 }
 
 TEST(TypeDetection, ExtensionOnlyDecidesFormatsWithoutSignature) {

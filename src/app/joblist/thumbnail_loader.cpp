@@ -1,5 +1,6 @@
 #include "app/joblist/thumbnail_loader.h"
 
+#include "app/joblist/metafile_painter.h"
 #include "imaging/image_loader.h"
 #include "imaging/qimage_conversion.h"
 
@@ -38,6 +39,7 @@ TThumbnail Decode(const QString& path, QSize box, bool alwaysFit) {
     imaging::LoadOptions options{imaging::ExtensionOf(path), 0};
     try {
         bytes = imaging::ReadFileBytes(path);
+        if (LoadMetafileThumbnail(bytes, box, result)) return result;
         const imaging::ImageInfo info = imaging::ProbeImage(bytes, options);
         result.pixelSize = QSize(info.Width, info.Height);
         result.bitsPerPixel = info.Params.BitsPerSample * info.Params.SamplesPerPixel;

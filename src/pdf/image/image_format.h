@@ -6,7 +6,8 @@
 
 namespace pdf {
 
-enum class ImageFormat { Unknown, PlaceableWmf, Emf, Bmp, Jpeg, Tiff, Png, Gif };
+// PlaceableWmf has the 22-byte placeable header, Wmf starts with the standard header.
+enum class ImageFormat { Unknown, PlaceableWmf, Wmf, Emf, Bmp, Jpeg, Tiff, Png, Gif };
 
 // The tests run in a fixed order and the first match decides.
 ImageFormat DetectImageFormat(std::span<const uint8_t> head);

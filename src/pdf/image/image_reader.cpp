@@ -23,8 +23,10 @@ ImageResult ReadImageXObject(std::span<const uint8_t> file, int pageIndex,
         case ImageFormat::Gif:
             return TPDFGIFDecoder(limits).Read(file);
         case ImageFormat::PlaceableWmf:
+        case ImageFormat::Wmf:
         case ImageFormat::Emf:
-            return ImageResult::Failure("metafiles are not supported yet");
+            // Drawings, not pixels: the document converts them into forms (AddImage).
+            return ImageResult::Failure("a metafile is converted into a form, not read as pixels");
         case ImageFormat::Unknown:
             break;
     }

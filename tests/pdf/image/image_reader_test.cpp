@@ -22,9 +22,19 @@ TEST(ImageFormat, DetectionOrderAndSignatures) {
     std::vector<uint8_t> emf(44, 0);
     emf[0] = 1;
     emf[40] = ' ', emf[41] = 'E', emf[42] = 'M', emf[43] = 'F';
+    // The standard header: type 2 (disk), 9 words; without and after the placeable header.
+    std::vector<uint8_t> plainWmf(18, 0);
+    plainWmf[0] = 2, plainWmf[2] = 9;
+    std::vector<uint8_t> badWmfWithHeader = badWmf;
+    badWmfWithHeader.insert(badWmfWithHeader.end(), plainWmf.begin(), plainWmf.end());
+    std::vector<uint8_t> notWmf = plainWmf;
+    notWmf[2] = 10;
     const std::pair<std::vector<uint8_t>, ImageFormat> cases[] = {
         {wmf, ImageFormat::PlaceableWmf},
         {badWmf, ImageFormat::Unknown},
+        {badWmfWithHeader, ImageFormat::PlaceableWmf},
+        {plainWmf, ImageFormat::Wmf},
+        {notWmf, ImageFormat::Unknown},
         {emf, ImageFormat::Emf},
         {Bytes(std::string("BM\x10\0\0\0\0\0\0\0", 10)), ImageFormat::Bmp},
         {Bytes(std::string("BM\x10\0\0\0\1\0\0\0", 10)), ImageFormat::Unknown},
