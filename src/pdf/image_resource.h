@@ -26,6 +26,9 @@ class TPDFImage {
     int horizontalResolution = 0;
     int verticalResolution = 0;
     int resolutionUnits = 0;
+    // How the stored pixels stand against the upright picture, numbered as the Exif tag; the
+    // drawing sequences turn and mirror them upright.
+    int orientation = 1;
     bool compress = false;
     TPDFStream* xobject = nullptr;  // the indirect XObject
     TPDFDictionary& dictionary() const;
@@ -43,6 +46,7 @@ AddImageResult AddImage(TPDFDocument& document, std::span<const std::uint8_t> by
 
 // Drawing sequences, in points: the plain one has its top edge at y; the rotated one turns
 // about (x, y), the image's bottom-left corner before rotation, by `degrees` counter-clockwise.
+// Width and height are those of the upright picture.
 void WritePlainImage(TPDFPainter& painter, const TPDFImage& image, double x, double y, double w,
                      double h);
 void WriteRotatedImage(TPDFPainter& painter, const TPDFImage& image, double x, double y, double w,
