@@ -15,7 +15,7 @@
 #include "imaging/jpeg_recompress.h"
 #include "imaging/regular_file.h"
 #include "imaging/type_codes.h"
-#include "pdf/image/exif_orientation.h"
+#include "pdf/image/exif_reader.h"
 #include "pdf/image/image_limits.h"
 #include "pdf/image/jpeg_damage.h"
 #include "settings/imageto_pdf_settings.h"

@@ -14,7 +14,7 @@
 #include "imaging/format_detection.h"
 #include "imaging/regular_file.h"
 #include "imaging/type_codes.h"
-#include "pdf/image/exif_orientation.h"
+#include "pdf/image/exif_reader.h"
 #include "pdf/vellix.h"
 #include "settings/imageto_pdf_settings.h"
 #include "settings/security_set.h"

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "pdf/facade_guard.h"
-#include "pdf/image/exif_orientation.h"
+#include "pdf/image/exif_reader.h"
 #include "pdf/number_format.h"
 #include "pdf/read_file.h"
 #include "pdf/vellix.h"

@@ -8,7 +8,7 @@
 #include "imaging/format_detection.h"
 #include "imaging/image_error.h"
 #include "imaging/image_loader.h"
-#include "pdf/image/exif_orientation.h"
+#include "pdf/image/exif_reader.h"
 #include "pixels.h"
 #include "settings/imageto_pdf_settings.h"
 

@@ -1,4 +1,5 @@
-// The orientation read from a JPEG's Exif block or a TIFF's first directory, damaged ones too.
+// The orientation and thumbnail read from a JPEG's Exif block or a TIFF's first directory,
+// damaged ones too.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pdf/image/exif_orientation.h"
+#include "pdf/image/exif_reader.h"
 
 namespace pdf {
 namespace {
@@ -94,6 +95,57 @@ TEST(ExifOrientation, ReadFromJpegAndTiff) {
     for (const Case& c : cases) {
         EXPECT_EQ(ReadImageOrientation(c.file), c.expected) << c.label;
     }
+}
+
+// An Exif body whose second directory places `thumbnail` (little-endian) at `offset` (0: right
+// after the directories) with the stated length.
+Bytes WithThumbnail(const Bytes& thumbnail, uint32_t offset = 0, uint32_t length = 0) {
+    auto u16 = [](uint16_t v) { return Bytes{uint8_t(v), uint8_t(v >> 8)}; };
+    auto u32 = [](uint32_t v) {
+        return Bytes{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    };
+    const uint32_t after = 8 + 18 + 30;
+    return Cat({{'I', 'I', 42, 0},
+                u32(8),  // header
+                u16(1),
+                u16(274),
+                u16(3),
+                u32(1),
+                u16(6),
+                u16(0),
+                u32(26),  // IFD0
+                u16(2),
+                u16(0x201),
+                u16(4),
+                u32(1),
+                u32(offset ? offset : after),  // IFD1
+                u16(0x202),
+                u16(4),
+                u32(1),
+                u32(length ? length : static_cast<uint32_t>(thumbnail.size())),
+                u32(0),
+                thumbnail});
+}
+
+TEST(ExifThumbnail, FoundWithinTheBlockOnly) {
+    const Bytes small = Cat({kSoi, {0xFF, 0xDB, 0, 2}, {0xFF, 0xD9}});
+    const Bytes photo = Cat({kSoi, Exif(WithThumbnail(small)), kScan});
+    const std::span<const uint8_t> found = ReadExifThumbnail(photo);
+    EXPECT_EQ(Bytes(found.begin(), found.end()), small);
+    EXPECT_EQ(ReadImageOrientation(photo), 6);
+    struct Case {
+        const char* label;
+        Bytes file;
+    };
+    const Case none[] = {
+        {"no second directory", Cat({kSoi, Exif(Tiff(false, 6)), kScan})},
+        {"not a JPEG thumbnail", Cat({kSoi, Exif(WithThumbnail({1, 2, 3, 4})), kScan})},
+        {"longer than the block", Cat({kSoi, Exif(WithThumbnail(small, 0, 999)), kScan})},
+        {"beyond the block", Cat({kSoi, Exif(WithThumbnail(small, 0xFFFFFFF0u, 8)), kScan})},
+        {"a TIFF file", WithThumbnail(small)},
+        {"cut short", Cut(photo, photo.size() - kScan.size() - 2)},
+    };
+    for (const Case& c : none) EXPECT_TRUE(ReadExifThumbnail(c.file).empty()) << c.label;
 }
 
 TEST(ExifOrientation, SidesSwapForTheQuarterTurns) {

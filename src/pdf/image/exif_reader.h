@@ -1,5 +1,5 @@
-// The orientation a photo states (JPEG Exif block or TIFF first directory): how its stored pixels
-// are turned and mirrored against the upright picture.
+// What a photo's Exif block (or a TIFF's first directory) states: how its stored pixels are
+// turned and mirrored against the upright picture, and the small preview a camera puts beside it.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,11 @@ int ReadImageOrientation(std::span<const std::uint8_t> file);
 // The Orientation tag of the first directory of a TIFF structure (a TIFF file, or the body of
 // an Exif block); 1 when there is none.
 int ReadTiffOrientation(std::span<const std::uint8_t> tiff);
+
+// The JPEG thumbnail of a JPEG file's Exif block (its second directory), as a part of `file`;
+// empty when there is none or it does not lie wholly within the block. Its pixels stand as the
+// main picture's do.
+std::span<const std::uint8_t> ReadExifThumbnail(std::span<const std::uint8_t> file);
 
 // True for orientations 5 to 8, whose upright picture is the stored one with width and height
 // exchanged.
