@@ -125,7 +125,9 @@ ReducedTiff LoadReducedTiff(const QString& path, QSize box, bool upright) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, KeepError, &lastError);
     TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreWarning, nullptr);
-    const std::unique_ptr<TIFF, TiffCloser> tiff(TIFFFdOpenExt(fd, name.constData(), "r", options));
+    // "m": read, not mapped; a mapped file would count in full against the process.
+    const std::unique_ptr<TIFF, TiffCloser> tiff(
+        TIFFFdOpenExt(fd, name.constData(), "rm", options));
     TIFFOpenOptionsFree(options);
     if (!tiff) {
         close(fd);
