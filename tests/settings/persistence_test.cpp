@@ -95,8 +95,8 @@ TEST(SettingsPersistence, FreshSaveWritesEveryValueInItsKind) {
     ASSERT_TRUE(conversion.SaveToRegistry().ok);
     ASSERT_TRUE(application.SaveToRegistry().ok);
 
-    // 91 + 32 properties, less the three passwords kept in the keyring.
-    EXPECT_EQ(ini.keys().size(), 91 + 32 - 3);
+    // 92 + 32 properties, less the three passwords kept in the keyring.
+    EXPECT_EQ(ini.keys().size(), 92 + 32 - 3);
     const struct {
         const char* name;
         const char* text;
@@ -104,6 +104,7 @@ TEST(SettingsPersistence, FreshSaveWritesEveryValueInItsKind) {
         {"AutoPortrait", "0"},
         {"ScanFirst", "1"},
         {"ConvertBWValue", "200"},
+        {"hExifRotate", "1"},
         {"bmType", "0"},
         {"ApappendPosition", "0"},
         {"ScanSupport", "0"},
