@@ -15,6 +15,7 @@
 #include "imaging/jpeg_recompress.h"
 #include "imaging/regular_file.h"
 #include "imaging/type_codes.h"
+#include "pdf/image/exif_reader.h"
 #include "pdf/image/image_limits.h"
 #include "pdf/image/jpeg_damage.h"
 #include "settings/imageto_pdf_settings.h"
@@ -26,7 +27,12 @@ using namespace imaging;
 
 namespace {
 
-TPreparedImage PassThrough(const QString& path, int typeCode) {
+// The orientation the drawing still has to apply to the file's own pixels.
+int StatedOrientation(std::span<const uint8_t> bytes, const TPrepareOptions& o) {
+    return o.ExifRotate ? pdf::ReadImageOrientation(bytes) : pdf::kOrientationUpright;
+}
+
+TPreparedImage PassThrough(const QString& path, int typeCode, int orientation) {
     auto file = std::make_unique<QFile>();
     if (QString why; !OpenRegularFile(*file, path, &why)) {
         throw ImageError(
@@ -37,6 +43,7 @@ TPreparedImage PassThrough(const QString& path, int typeCode) {
     result.Stream = std::move(file);
     result.TypeCode = typeCode;
     result.Changed = false;
+    result.Orientation = orientation;
     return result;
 }
 
@@ -75,6 +82,7 @@ TPrepareOptions TPrepareOptions::FromSettings(const TImagetoPdfSettings& setting
     o.Negative = settings.Negative;
     o.ConvertBW = settings.ConvertBW;
     o.Threshold = settings.ConvertBWValue;
+    o.ExifRotate = settings.hExifRotate;
     return o;
 }
 
@@ -110,20 +118,21 @@ TPreparedImage TApplyImage::PrepareImage(const QString& path, const TImagetoPdfS
 
     // Metafiles are drawings, not pixels: the resolution limit and JPEG quality do not apply,
     // and the engine converts them itself.
-    if (IsMetafileType(loadedType) && !pixelEdits) return PassThrough(path, loadedType);
+    if (IsMetafileType(loadedType) && !pixelEdits) return PassThrough(path, loadedType, 1);
+    const int stated = StatedOrientation(bytes, o);
 
     // Nothing would change the pixels: hand over the file itself, once its header reads.
     if (IsEngineType(loadedType) && !pixelEdits && !compress) {
         const ImageInfo info = ProbeImage(bytes, LoadOptions{ext, 0});
         if (!o.SmallOutput || !AboveLimit(info.Params.DpiX, maxDpi)) {
-            return PassThrough(path, loadedType);
+            return PassThrough(path, loadedType, stated);
         }
     }
 
     // Already what the profile would make of it: the file itself, decided from its header.
     if ((loadedType == kTypeTiff || loadedType == kTypeJpeg) &&
         AlreadyInFinalForm(loadedType, ProbeImage(bytes, LoadOptions{ext, 0}), o, settings)) {
-        return PassThrough(path, loadedType);
+        return PassThrough(path, loadedType, stated);
     }
 
     // A JPEG whose only change is its quality is re-encoded directly by libjpeg.
@@ -132,7 +141,9 @@ TPreparedImage TApplyImage::PrepareImage(const QString& path, const TImagetoPdfS
          !AboveLimit(ProbeImage(bytes, LoadOptions{ext, 0}).Params.DpiX, maxDpi))) {
         const int quality = o.SmallOutput ? settings.hJpegQ : settings.hNormalJpegQ;
         if (std::optional<std::vector<uint8_t>> recompressed = RecompressJpeg(bytes, quality)) {
-            return FromBytes(*recompressed, kTypeJpeg, Image());
+            TPreparedImage result = FromBytes(*recompressed, kTypeJpeg, Image());
+            result.Orientation = stated;  // the re-encoded file keeps no Exif block
+            return result;
         }
     }
 
@@ -143,6 +154,12 @@ TPreparedImage TApplyImage::PrepareImage(const QString& path, const TImagetoPdfS
         }
     }
     Image image = LoadImage(bytes, LoadOptions{ext, 0});
+    // Upright before the edits, so that a flip mirrors what the user sees.
+    if (o.ExifRotate) {
+        TurnUpright(image);
+    } else {
+        DropOrientation(image);
+    }
     if (o.FlipHorizontal) Flip(image, FlipDirection::Horizontal);
     if (o.FlipVertical) Flip(image, FlipDirection::Vertical);
     if (o.Negative) Negative(image);

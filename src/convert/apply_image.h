@@ -22,7 +22,8 @@ struct TPrepareOptions {
     bool Grayscale = false;
     bool Negative = false;
     bool ConvertBW = false;
-    int Threshold = 0;  // outside 0..255: the automatic threshold
+    int Threshold = 0;       // outside 0..255: the automatic threshold
+    bool ExifRotate = true;  // photos stand as their orientation says, not as stored
 
     static TPrepareOptions FromSettings(const TImagetoPdfSettings& settings,
                                         const TSecuritySet& application);
@@ -34,14 +35,19 @@ struct TPreparedImage {
     // True when the stream holds new bytes; false when it reads the image file unchanged, so
     // the file itself may be embedded.
     bool Changed = false;
+    // How the stream's pixels stand against the upright picture (1 to 8, as the Exif tag): the
+    // drawing turns them. New bytes never state an orientation of their own.
+    int Orientation = 1;
     std::vector<std::string> Warnings;
 };
 
 class TApplyImage {
   public:
-    // Edits run in a fixed order: flips, negative, black and white, grey, resolution limit,
-    // JPEG quality. Keeps no state between calls. Throws imaging::ImageError when the file
-    // cannot be read, decoded or encoded.
+    // Photos are turned upright first (or their orientation is dropped) when they are decoded;
+    // a file handed over as it is, or a JPEG re-encoded directly, keeps its pixels as stored and
+    // reports its orientation instead. Edits run in a fixed order: flips, negative, black and
+    // white, grey, resolution limit, JPEG quality. Keeps no state between calls. Throws
+    // imaging::ImageError when the file cannot be read, decoded or encoded.
     static TPreparedImage PrepareImage(const QString& path, const TImagetoPdfSettings& settings,
                                        const TPrepareOptions& options);
 

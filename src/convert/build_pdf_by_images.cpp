@@ -16,6 +16,7 @@
 #include "imaging/format_detection.h"
 #include "imaging/regular_file.h"
 #include "imaging/type_codes.h"
+#include "pdf/image/exif_reader.h"
 #include "pdf/vellix.h"
 #include "settings/imageto_pdf_settings.h"
 #include "settings/security_set.h"
@@ -25,6 +26,8 @@ namespace {
 
 constexpr double kPointsPerInch = 72;
 constexpr int kFallbackDpi = 96;
+// An Exif block is at most 64 KiB and comes before the picture.
+constexpr qint64 kHeadBytes = 128 * 1024;
 
 // The bytes of the name, also for names that are not UTF-8.
 std::string LocalPath(const QString& path) {
@@ -71,6 +74,7 @@ void TBuildPdfbyImages::ApplySettings(const TImagetoPdfSettings& s,
     negative = s.Negative;
     convertBW = s.ConvertBW;
     bwThreshold = s.ConvertBWValue;
+    exifRotate = s.hExifRotate;
     smallOutput = application.hOutputtype != 0;
     rotationAngle = s.RotationAngle;
     autoPortrait = s.AutoPortrait;
@@ -142,6 +146,10 @@ pdf::TPDFImage* TBuildPdfbyImages::EmbedImage(Run& run, int index, const QString
     engine.CompressImages(1);
     if (!image) {
         reason = QString::fromStdString(engine.lastImageError());
+        return nullptr;
+    }
+    if (engine.SetImageOrientation(prepared.orientation) != 1) {
+        reason = QStringLiteral("the image could not be turned upright");
         return nullptr;
     }
     run.cache[path] = image;
@@ -354,19 +362,21 @@ TBuildResult TBuildPdfbyImages::Build(const QString& output, bool split) {
             const TImagetoPdfSettings& settings = settings_ ? *settings_ : defaults;
             TBuildImage image;
             // Nothing would change a file the engine reads itself: only its first bytes are
-            // looked at, and the engine's own reader checks the rest.
+            // looked at (enough for a photo's Exif block), and the engine's own reader checks
+            // the rest.
             const bool edits = flipHorizontal || flipVertical || grayscale || negative || convertBW;
             const bool compress = smallOutput ? settings.hSmallCompress : settings.hNormalCompress;
             if (!edits && !compress && !smallOutput) {
                 QFile file;
                 if (imaging::OpenRegularFile(file, path)) {
-                    const QByteArray head = file.read(4096);
+                    const QByteArray head = file.read(kHeadBytes);
+                    const std::span bytes(reinterpret_cast<const std::uint8_t*>(head.constData()),
+                                          static_cast<std::size_t>(head.size()));
                     const int code = imaging::DetectTypeCode(
-                        std::span(reinterpret_cast<const std::uint8_t*>(head.constData()),
-                                  head.size()),
-                        QFileInfo(path).suffix().toLower().toStdString());
+                        bytes, QFileInfo(path).suffix().toLower().toStdString());
                     if (imaging::IsEngineType(code)) {
                         image.typeCode = code;
+                        if (exifRotate) image.orientation = pdf::ReadImageOrientation(bytes);
                         return image;
                     }
                 }
@@ -379,9 +389,11 @@ TBuildResult TBuildPdfbyImages::Build(const QString& output, bool split) {
             options.Negative = negative;
             options.ConvertBW = convertBW;
             options.Threshold = bwThreshold;
+            options.ExifRotate = exifRotate;
             TPreparedImage prepared = TApplyImage::PrepareImage(path, settings, options);
             image.typeCode = prepared.TypeCode;
             image.changed = prepared.Changed;
+            image.orientation = prepared.Orientation;
             if (prepared.Changed || !imaging::IsEngineType(prepared.TypeCode)) {
                 image.bytes = prepared.Stream ? prepared.Stream->readAll() : QByteArray();
             }

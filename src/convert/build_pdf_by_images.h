@@ -38,6 +38,7 @@ struct TBuildImage {
     int typeCode = 0;
     bool changed = false;  // false: the file itself can be embedded
     QByteArray bytes;      // the prepared image when changed (or when the file cannot be used)
+    int orientation = 1;   // how its pixels stand against the upright picture (Exif numbering)
 };
 
 class TBuildPdfbyImages {
@@ -60,6 +61,7 @@ class TBuildPdfbyImages {
     bool flipHorizontal = false, flipVertical = false, grayscale = false, negative = false,
          convertBW = false;
     int bwThreshold = 0;
+    bool exifRotate = true;
     QString existingPdf;  // insert mode when it names an existing file
     QString existingPdfPassword;
     int insertPage = 1;      // negative counts from the end

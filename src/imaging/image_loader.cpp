@@ -107,10 +107,11 @@ ImageErrorKind KindOf(MagickCore::ExceptionType severity) {
 // own claims never pick a different decoder. The decoder may return the frames before the one
 // asked for as placeholders; only the asked frame is kept.
 Magick::Image DecodeFrame(std::span<const uint8_t> bytes, const Source& s, int page, bool ping,
-                          std::vector<std::string>& warnings) {
+                          std::vector<std::string>& warnings, const std::string& jpegSize = {}) {
     MagickCore::ImageInfo* info = MagickCore::AcquireImageInfo();
     MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
     MagickCore::CopyMagickString(info->magick, s.coder.c_str(), MaxTextExtent);
+    if (!jpegSize.empty()) MagickCore::SetImageOption(info, "jpeg:size", jpegSize.c_str());
     info->scene = static_cast<size_t>(page);
     info->number_scenes = 1;
     MagickCore::Image* list =
@@ -148,17 +149,19 @@ Magick::Image DecodeFrame(std::span<const uint8_t> bytes, const Source& s, int p
 }
 
 // Refuses images whose header claims more pixels than the limits allow, before decoding.
-void CheckHeaderSize(std::span<const uint8_t> bytes, const Source& s, int page,
-                     std::vector<std::string>& warnings) {
+// Returns the size the header states (0 x 0 for PNM, whose header is read by hand).
+internal::PixelSize CheckHeaderSize(std::span<const uint8_t> bytes, const Source& s, int page,
+                                    std::vector<std::string>& warnings) {
     std::optional<internal::PixelSize> stated;
     if (s.code == kTypePnm) stated = internal::PnmSize(bytes);
     if (s.code == kTypePng) stated = internal::PngSize(bytes);
     if (stated) CheckSize(stated->first, stated->second);
     if (s.code == kTypePnm) {
         if (!stated) throw ImageError(ImageErrorKind::Corrupt, "unreadable PNM header");
-        return;
+        return {0, 0};
     }
-    DecodeFrame(bytes, s, page, true, warnings);
+    const Magick::Image header = DecodeFrame(bytes, s, page, true, warnings);
+    return {header.columns(), header.rows()};
 }
 
 }  // namespace
@@ -189,8 +192,17 @@ Image LoadImage(std::span<const uint8_t> bytes, const LoadOptions& options) {
     CheckPage(bytes, s, options.Page);
     Image result;
     internal::ImageImpl& impl = result.impl();
-    CheckHeaderSize(bytes, s, options.Page, impl.warnings);  // before any pixel is decoded
-    impl.pixels = DecodeFrame(bytes, s, options.Page, false, impl.warnings);
+    // Before any pixel is decoded.
+    const internal::PixelSize header = CheckHeaderSize(bytes, s, options.Page, impl.warnings);
+    std::string jpegSize;
+    // The decoder would also enlarge to a larger hint.
+    if (s.code == kTypeJpeg && options.SizeHintWidth > 0 && options.SizeHintHeight > 0 &&
+        static_cast<size_t>(options.SizeHintWidth) <= header.first &&
+        static_cast<size_t>(options.SizeHintHeight) <= header.second) {
+        jpegSize =
+            std::to_string(options.SizeHintWidth) + "x" + std::to_string(options.SizeHintHeight);
+    }
+    impl.pixels = DecodeFrame(bytes, s, options.Page, false, impl.warnings, jpegSize);
     impl.params = internal::ReadParams(impl.pixels, s.code, bytes, options.Page);
     impl.loaded = true;
     return result;

@@ -17,6 +17,10 @@ namespace picadex::imaging {
 struct LoadOptions {
     std::string ExtensionHint;  // the file's extension, for formats without a signature
     int Page = 0;               // 0-based page of a multi-page file
+    // When set, decoders that can shrink while they decode (JPEG) stop at the smallest size
+    // that still covers this box; the others decode the whole picture.
+    int SizeHintWidth = 0;
+    int SizeHintHeight = 0;
 };
 
 // What the header says, without decoding the pixels.

@@ -16,6 +16,13 @@ enum class FlipDirection { Horizontal, Vertical };
 // Mirrors left-right (Horizontal) or top-bottom (Vertical).
 void Flip(Image& image, FlipDirection direction);
 
+// Turns and mirrors the pixels as params().Orientation says, so that they stand upright; the
+// orientation becomes 1 (also in what a save writes) and the resolutions follow the sides.
+void TurnUpright(Image& image);
+
+// Keeps the pixels as stored and forgets their orientation, so that a save states none.
+void DropOrientation(Image& image);
+
 // Inverts the colours; alpha is kept.
 void Negative(Image& image);
 

@@ -31,6 +31,9 @@ struct ImageParams {
     double DpiY = 0;
     int JpegQuality = 0;  // the file's own, estimated, for JPEG files; 0 when none
     TiffCompression Compression = TiffCompression::None;  // the file's, for TIFF files
+    // How the pixels stand against the upright picture, 1 to 8 as the Exif tag numbers them;
+    // 1 when the file states none.
+    int Orientation = 1;
 };
 
 }  // namespace picadex::imaging

@@ -1,5 +1,7 @@
 #include "imaging/qimage_conversion.h"
 
+#include <QTransform>
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -40,6 +42,28 @@ QImage ToQImage(const Image& image, QSize maxSize) {
     if (p.DpiX > 0) out.setDotsPerMeterX(static_cast<int>(std::lround(p.DpiX * kInchesPerMeter)));
     if (p.DpiY > 0) out.setDotsPerMeterY(static_cast<int>(std::lround(p.DpiY * kInchesPerMeter)));
     return out;
+}
+
+QImage Oriented(const QImage& image, int orientation) {
+    // A quarter turn of a QTransform is exact: Qt moves whole pixels for multiples of 90.
+    switch (orientation) {
+        case 2:
+            return image.mirrored(true, false);
+        case 3:
+            return image.mirrored(true, true);
+        case 4:
+            return image.mirrored(false, true);
+        case 5:
+            return image.transformed(QTransform().rotate(90)).mirrored(true, false);
+        case 6:
+            return image.transformed(QTransform().rotate(90));
+        case 7:
+            return image.transformed(QTransform().rotate(270)).mirrored(true, false);
+        case 8:
+            return image.transformed(QTransform().rotate(270));
+        default:
+            return image;
+    }
 }
 
 Image FromQImage(const QImage& source) {

@@ -337,6 +337,23 @@ void BeginImage(TPDFPainter& painter, const TPDFImage& image) {
     }
 }
 
+// Maps the image's unit square onto itself so that the stored pixels come out upright: the
+// stored picture is mirrored or turned within the box the caller chose for the upright one.
+void WriteOrientation(TPDFPainter& painter, const TPDFImage& image) {
+    static constexpr const char* kMatrices[] = {
+        "-1 0 0 1 1 0 cm",   // 2: mirrored left-right
+        "-1 0 0 -1 1 1 cm",  // 3: half round
+        "1 0 0 -1 0 1 cm",   // 4: mirrored top-bottom
+        "0 -1 -1 0 1 1 cm",  // 5: transposed
+        "0 -1 1 0 0 1 cm",   // 6: a quarter clockwise
+        "0 1 1 0 0 0 cm",    // 7: transversed
+        "0 1 -1 0 1 0 cm",   // 8: a quarter counter-clockwise
+    };
+    if (image.orientation >= 2 && image.orientation <= 8) {
+        painter.AppendLine(kMatrices[image.orientation - 2]);
+    }
+}
+
 }  // namespace
 
 TImagePlacement WritePlainImage(TPDFPainter& painter, const TPDFImage& image, double x, double y,
@@ -344,6 +361,7 @@ TImagePlacement WritePlainImage(TPDFPainter& painter, const TPDFImage& image, do
     BeginImage(painter, image);
     painter.AppendLine(painter.FormatNumber(w) + "0 0 " + painter.FormatNumber(h) +
                        painter.FormatNumber(x) + painter.FormatNumber(y - h) + "cm");
+    WriteOrientation(painter, image);
     painter.AppendLine("/" + image.resourceName + " Do");
     painter.AppendLine("Q");
     return {w, 0, 0, h, x, y - h};
@@ -363,6 +381,7 @@ TImagePlacement WriteRotatedImage(TPDFPainter& painter, const TPDFImage& image, 
                        painter.FormatNumber(-s) + painter.FormatNumber(c) + " " +
                        painter.FormatNumber(x) + painter.FormatNumber(y) + "cm");
     painter.AppendLine(painter.FormatNumber(w) + "0 0 " + painter.FormatNumber(h) + "0 0 cm");
+    WriteOrientation(painter, image);
     painter.AppendLine("/" + image.resourceName + " Do");
     painter.AppendLine("Q");
     return {w * c, w * s, -h * s, h * c, x, y};

@@ -26,6 +26,9 @@ class TPDFImage {
     int horizontalResolution = 0;
     int verticalResolution = 0;
     int resolutionUnits = 0;
+    // How the stored pixels stand against the upright picture, numbered as the Exif tag; the
+    // drawing sequences turn and mirror them upright.
+    int orientation = 1;
     bool compress = false;
     TPDFStream* xobject = nullptr;  // the indirect XObject
     TPDFDictionary& dictionary() const;
@@ -53,7 +56,7 @@ struct TImagePlacement {
 
 // Drawing sequences, in points: the plain one has its top edge at y; the rotated one turns
 // about (x, y), the image's bottom-left corner before rotation, by `degrees` counter-clockwise.
-// Both return where the image landed.
+// Width and height are those of the upright picture. Both return where the image landed.
 TImagePlacement WritePlainImage(TPDFPainter& painter, const TPDFImage& image, double x, double y,
                                 double w, double h);
 TImagePlacement WriteRotatedImage(TPDFPainter& painter, const TPDFImage& image, double x, double y,

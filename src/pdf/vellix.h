@@ -148,6 +148,11 @@ class TVellix {
     const std::string& lastImageError() const { return lastImageError_; }
     int SelectImage(TPDFImage* image);
     TPDFImage* SelectedImage() const { return selectedImage_; }
+    // How the selected image's pixels stand against the upright picture (1 to 8, numbered as
+    // the Exif tag; 1 when added). Drawing turns them upright, and the size and resolution below
+    // are those of the upright picture.
+    int SetImageOrientation(int orientation);
+    int ImageOrientation() const;
     int ImageWidth() const;
     int ImageHeight() const;
     int ImageHorizontalResolution() const;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "pdf/facade_guard.h"
+#include "pdf/image/exif_reader.h"
 #include "pdf/number_format.h"
 #include "pdf/read_file.h"
 #include "pdf/vellix.h"
@@ -69,17 +70,40 @@ int TVellix::SelectImage(TPDFImage* image) {
     return 1;
 }
 
+int TVellix::SetImageOrientation(int orientation) {
+    if (!selectedImage_ || orientation < 1 || orientation > 8) return 0;
+    selectedImage_->orientation = orientation;
+    return 1;
+}
+int TVellix::ImageOrientation() const {
+    return selectedImage_ ? selectedImage_->orientation : 0;
+}
+
+namespace {
+
+bool SidesSwapped(const TPDFImage* image) {
+    return image && OrientationSwapsSides(image->orientation);
+}
+
+}  // namespace
+
 int TVellix::ImageWidth() const {
-    return selectedImage_ ? selectedImage_->width : 0;
+    if (!selectedImage_) return 0;
+    return SidesSwapped(selectedImage_) ? selectedImage_->height : selectedImage_->width;
 }
 int TVellix::ImageHeight() const {
-    return selectedImage_ ? selectedImage_->height : 0;
+    if (!selectedImage_) return 0;
+    return SidesSwapped(selectedImage_) ? selectedImage_->width : selectedImage_->height;
 }
 int TVellix::ImageHorizontalResolution() const {
-    return selectedImage_ ? selectedImage_->horizontalResolution : 0;
+    if (!selectedImage_) return 0;
+    return SidesSwapped(selectedImage_) ? selectedImage_->verticalResolution
+                                        : selectedImage_->horizontalResolution;
 }
 int TVellix::ImageVerticalResolution() const {
-    return selectedImage_ ? selectedImage_->verticalResolution : 0;
+    if (!selectedImage_) return 0;
+    return SidesSwapped(selectedImage_) ? selectedImage_->horizontalResolution
+                                        : selectedImage_->verticalResolution;
 }
 int TVellix::ImageResolutionUnits() const {
     return selectedImage_ ? selectedImage_->resolutionUnits : 0;
@@ -136,6 +160,7 @@ int TVellix::FitImage(double left, double top, double width, double height, int 
             image.horizontalResolution > 0 && image.verticalResolution > 0) {
             w = std::round(w * image.verticalResolution / image.horizontalResolution);
         }
+        if (SidesSwapped(&image)) std::swap(w, h);
         const bool turned = rotation == 1 || rotation == 2;
         const double footW = turned ? h : w, footH = turned ? w : h;
         const double s = std::min(width / footW, height / footH);

@@ -34,6 +34,8 @@ class TImagetoPdfSettings : public TBaseSettings {
     bool Negative = false;
     bool ConvertBW = false;
     int ConvertBWValue = 200;
+    // Photos are placed as their Exif orientation says; off, as their pixels are stored.
+    bool hExifRotate = true;
 
     // Output quality: the small-size profile (h*) and the normal profile (hNormal*).
     bool hSmallCompress = true;
@@ -158,6 +160,7 @@ class TImagetoPdfSettings : public TBaseSettings {
     Q_PROPERTY(bool Negative MEMBER Negative)
     Q_PROPERTY(bool ConvertBW MEMBER ConvertBW)
     Q_PROPERTY(int ConvertBWValue MEMBER ConvertBWValue)
+    Q_PROPERTY(bool hExifRotate MEMBER hExifRotate)
     Q_PROPERTY(bool hSmallCompress MEMBER hSmallCompress)
     Q_PROPERTY(int hJpegQ MEMBER hJpegQ)
     Q_PROPERTY(int hMaxDpi MEMBER hMaxDpi)

@@ -151,6 +151,32 @@ TEST_F(Cli, LosslessEmbedsJpegFilesUnchanged) {
     EXPECT_EQ(test::ReadFile(folder + "/x-000.jpg"), test::ReadFile(folder + "/photo.jpg"));
 }
 
+TEST_F(Cli, PhotosStandUprightUnlessTheSettingSaysNo) {
+    // Stored 64 x 96 with orientation 6: upright it is 96 x 64.
+    ASSERT_EQ(test::RunTool("/usr/bin/python3 '" + std::string(PICADEX_SAMPLES) +
+                            "/../tests/fixtures/oriented_photos.py' '" + folder + "'")
+                  .status,
+              0);
+    const std::string photo = "'" + folder + "/land-6.jpg'", out = "'" + folder + "/out.pdf'";
+    struct Case {
+        std::string options;
+        std::string pageSize;
+    };
+    for (const Case& c : {Case{"--lossless", "96 x 64 pts"}, Case{"", "96 x 64 pts"},
+                          Case{"--lossless --set hExifRotate=0", "64 x 96 pts"},
+                          Case{"--set hExifRotate=0", "64 x 96 pts"}}) {
+        const test::ToolResult run = ::Cli(c.options + " -o " + out + " " + photo);
+        ASSERT_EQ(run.status, 0) << c.options << ": " << run.output;
+        const test::ToolResult info = test::RunTool("pdfinfo " + out);
+        EXPECT_NE(info.output.find("Page size:       " + c.pageSize), std::string::npos)
+            << c.options << ": " << info.output;
+    }
+    // Turned by the drawing, the file itself is still embedded byte for byte.
+    ASSERT_EQ(::Cli("--lossless -o " + out + " " + photo).status, 0);
+    ASSERT_EQ(test::RunTool("pdfimages -all " + out + " '" + folder + "/x'").status, 0);
+    EXPECT_EQ(test::ReadFile(folder + "/x-000.jpg"), test::ReadFile(folder + "/land-6.jpg"));
+}
+
 TEST_F(Cli, InsertsIntoAnExistingPdfAndReplacesItAtomically) {
     Image("a.png", "-size 20x20 xc:red");
     Image("b.png", "-size 20x20 xc:blue");

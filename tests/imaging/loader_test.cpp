@@ -167,3 +167,55 @@ TEST(Limits, A3ColourScanAt600DpiLoads) {
 
 }  // namespace
 }  // namespace picadex::imaging
+
+namespace picadex::imaging {
+namespace {
+
+// A JPEG shrinks while it decodes to the smallest scale that still covers the hint; other
+// formats ignore it.
+TEST(SizeHint, JpegDecodesSmallerOthersWhole) {
+    test::FixtureDir dir;
+    const std::vector<uint8_t> jpeg =
+        test::ReadAll(dir.Convert("big.jpg", {"-size", "800x600", "plasma:"}));
+    const std::vector<uint8_t> png =
+        test::ReadAll(dir.Convert("big.png", {"-size", "800x600", "xc:red"}));
+    struct Case {
+        const char* label;
+        const std::vector<uint8_t>& bytes;
+        int hintWidth, hintHeight;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"jpeg, no hint", jpeg, 0, 0, 800, 600},
+        {"jpeg, hint 100 x 100", jpeg, 100, 100, 200, 150},
+        {"jpeg, hint larger than the picture", jpeg, 2000, 2000, 800, 600},
+        {"png, hint 100 x 100", png, 100, 100, 800, 600},
+    };
+    for (const Case& c : cases) {
+        LoadOptions options;
+        options.SizeHintWidth = c.hintWidth;
+        options.SizeHintHeight = c.hintHeight;
+        const Image image = LoadImage(c.bytes, options);
+        EXPECT_EQ(image.width(), c.width) << c.label;
+        EXPECT_EQ(image.height(), c.height) << c.label;
+    }
+}
+
+// The orientation a photo states is kept in the parameters and turned upright on request.
+TEST(Orientation, TurnUprightAppliesAndForgetsIt) {
+    test::FixtureDir dir;
+    const QString stored = dir.Convert("side.png", {"-size", "40x30", "xc:red"});
+    Image image = LoadImageFile(dir.Convert("side.tif", {stored, "-orient", "RightTop"}));
+    ASSERT_EQ(image.params().Orientation, 6);
+    image.params().DpiX = 300;
+    image.params().DpiY = 150;
+    TurnUpright(image);
+    EXPECT_EQ(image.width(), 30);
+    EXPECT_EQ(image.height(), 40);
+    EXPECT_EQ(image.params().Orientation, 1);
+    EXPECT_EQ(image.params().DpiX, 150);
+    EXPECT_EQ(image.params().DpiY, 300);
+}
+
+}  // namespace
+}  // namespace picadex::imaging

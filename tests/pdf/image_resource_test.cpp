@@ -172,6 +172,44 @@ TEST_F(ImageResources, DrawingSequences) {
     EXPECT_EQ(engine.FitImage(0, 100, 100, 100, 0, 0, 4), 0);
 }
 
+TEST_F(ImageResources, OrientationTurnsTheStoredPixelsUpright) {
+    TVellix engine;
+    TPDFImage* image =
+        engine.AddImageFromFile(MakeImage(folder, "wide.bmp", "-size 200x100 xc:blue"));
+    ASSERT_NE(image, nullptr);
+    const std::string name = image->resourceName;
+    EXPECT_EQ(engine.ImageOrientation(), 1);
+    EXPECT_EQ(engine.SetImageOrientation(0), 0);
+    EXPECT_EQ(engine.SetImageOrientation(9), 0);
+    struct Case {
+        int orientation;
+        int width, height;  // as drawn
+        std::string matrix;
+    };
+    const Case cases[] = {
+        {1, 200, 100, ""},
+        {2, 200, 100, "-1 0 0 1 1 0 cm\n"},
+        {3, 200, 100, "-1 0 0 -1 1 1 cm\n"},
+        {4, 200, 100, "1 0 0 -1 0 1 cm\n"},
+        {5, 100, 200, "0 -1 -1 0 1 1 cm\n"},
+        {6, 100, 200, "0 -1 1 0 0 1 cm\n"},
+        {7, 100, 200, "0 1 1 0 0 0 cm\n"},
+        {8, 100, 200, "0 1 -1 0 1 0 cm\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(engine.SetImageOrientation(c.orientation), 1);
+        EXPECT_EQ(engine.ImageWidth(), c.width) << c.orientation;
+        EXPECT_EQ(engine.ImageHeight(), c.height) << c.orientation;
+        engine.SelectPage(1);
+        engine.pages().SetCurrentContent("");
+        // Fitting uses the upright size: a tall picture in a square box is 50 wide.
+        ASSERT_EQ(engine.FitImage(0, 100, 100, 100, 0, 0, 0), 1);
+        const std::string box = c.width > c.height ? "100 0 0 50 0 50 cm\n" : "50 0 0 100 0 0 cm\n";
+        EXPECT_EQ(engine.pages().CurrentContent(), "q\n" + box + c.matrix + "/" + name + " Do\nQ\n")
+            << c.orientation;
+    }
+}
+
 TEST_F(ImageResources, FitCorrectsNonSquarePixels) {
     TVellix engine;
     ASSERT_NE(

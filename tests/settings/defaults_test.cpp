@@ -34,6 +34,7 @@ const std::vector<DefaultRow>& conversionDefaults() {
         {"Negative", false},
         {"ConvertBW", false},
         {"ConvertBWValue", 200},
+        {"hExifRotate", true},
         {"hSmallCompress", true},
         {"hJpegQ", 85},
         {"hMaxDpi", 96},

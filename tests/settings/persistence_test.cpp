@@ -99,7 +99,7 @@ TEST(SettingsPersistence, FreshSaveWritesEveryValueInItsKind) {
     // Every property of both kinds, less the three passwords kept in the keyring.
     const auto conversionCount = publishedProperties(TImagetoPdfSettings::staticMetaObject).size();
     const auto applicationCount = publishedProperties(TSecuritySet::staticMetaObject).size();
-    EXPECT_GE(conversionCount, 93);
+    EXPECT_GE(conversionCount, 95);
     EXPECT_EQ(ini.keys().size(), conversionCount + applicationCount - 3);
     const struct {
         const char* name;
@@ -108,6 +108,7 @@ TEST(SettingsPersistence, FreshSaveWritesEveryValueInItsKind) {
         {"AutoPortrait", "0"},
         {"ScanFirst", "1"},
         {"ConvertBWValue", "200"},
+        {"hExifRotate", "1"},
         {"bmType", "0"},
         {"ApappendPosition", "0"},
         {"ScanSupport", "0"},

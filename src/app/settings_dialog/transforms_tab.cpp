@@ -106,6 +106,11 @@ void TTransformsTab::buildControls() {
     negative_ = NamedCheckBox("chkNegative", QStringLiteral("Neg&ative"), imageGroup);
     grayscale_ = NamedCheckBox("chkGrayscale", QStringLiteral("Grayscale"), imageGroup);
     convertBW_ = NamedCheckBox("chkConvertBW", QStringLiteral("Convert to BW"), imageGroup);
+    exifRotate_ =
+        NamedCheckBox("chkExifRotate", QStringLiteral("Turn photos &upright"), imageGroup);
+    exifRotate_->setToolTip(
+        QStringLiteral("Place each photo as its camera's orientation (EXIF) says; clear to keep "
+                       "the pixels as stored."));
     grayscale_->hide();
     convertBW_->hide();
     bwRow_ = new QWidget(imageGroup);
@@ -127,6 +132,7 @@ void TTransformsTab::buildControls() {
     imageLayout->addWidget(negative_);
     imageLayout->addWidget(grayscale_);
     imageLayout->addWidget(convertBW_);
+    imageLayout->addWidget(exifRotate_);
     imageLayout->addWidget(bwRow_);
     imageLayout->addStretch();
 
@@ -235,6 +241,7 @@ void TTransformsTab::load(const TEditedSettings& settings) {
     negative_->setChecked(c.Negative);
     grayscale_->setChecked(c.Grayscale);
     convertBW_->setChecked(c.ConvertBW);
+    exifRotate_->setChecked(c.hExifRotate);
     bwValue_->setValue(c.ConvertBWValue);
     smallCompress_->setChecked(c.hSmallCompress);
     smallJpegQ_->setValue(c.hJpegQ);
@@ -265,6 +272,7 @@ void TTransformsTab::save(TEditedSettings& settings) const {
     c.Negative = negative_->isChecked();
     c.Grayscale = grayscale_->isChecked();
     c.ConvertBW = convertBW_->isChecked();
+    c.hExifRotate = exifRotate_->isChecked();
     c.ConvertBWValue = bwValue_->value();
     c.hSmallCompress = smallCompress_->isChecked();
     c.hJpegQ = smallJpegQ_->value();

@@ -49,6 +49,7 @@ class TTransformsTab : public TSettingsTab {
     QButtonGroup* rotation_;
     std::array<QRadioButton*, 8> rotationButtons_{};
     QCheckBox* flipHori_;
+    QCheckBox* exifRotate_;
     QCheckBox* flipVert_;
     QCheckBox* negative_;
     QCheckBox* grayscale_;

@@ -71,6 +71,7 @@ TfrmMain::TfrmMain(TSettingsSession& settings, TAppFolders& folders, IDialogServ
 
     model_ = new TJobListModel(this);
     loader_ = new TThumbnailLoader(TThumbnailDelegate::pictureBox(), this);
+    loader_->setUpright(settings_.conversion().hExifRotate);
     model_->setThumbnailLoader(loader_);
     selection_ = new QItemSelectionModel(model_, this);
 
@@ -917,6 +918,12 @@ void TfrmMain::openSettings(const QString& tabName) {
 void TfrmMain::applySettings() {
     refreshToolbarPictures();
     updateActions();
+    // Thumbnails and the preview show photos as the build will place them.
+    if (loader_->setUpright(settings_.conversion().hExifRotate)) {
+        thumbView_->viewport()->update();
+        previewFile_.clear();
+        loadPreview();
+    }
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,8 @@
 #include "app/joblist/thumbnail_loader.h"
 #include "app/shell/main_window.h"
 #include "app/shell/preview_view.h"
+#include "settings/imageto_pdf_settings.h"
+#include "settings/settings_session.h"
 
 #include <QAction>
 #include <QEvent>
@@ -50,11 +52,12 @@ void TfrmMain::loadPreview() {
             showPreviewImage(path, result);
         }
     });
-    watcher->setFuture(QtConcurrent::run(&previewPool_, [path, generation, latest] {
+    const bool upright = settings_.conversion().hExifRotate;
+    watcher->setFuture(QtConcurrent::run(&previewPool_, [path, generation, latest, upright] {
         if (latest->load() != generation) {
             return TThumbnail{};
         }
-        return LoadPreviewImage(path, kPreviewLimit);
+        return LoadPreviewImage(path, kPreviewLimit, upright);
     }));
 }
 

@@ -84,6 +84,8 @@ ImageParams ReadParams(const Magick::Image& image, int typeCode, std::span<const
         p.SamplesPerPixel = alpha ? 4 : 3;
     }
     if (typeCode == kTypeJpeg) p.JpegQuality = static_cast<int>(image.quality());
+    const int orientation = static_cast<int>(image.orientation());
+    p.Orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
     if (typeCode == kTypePng && file.size() >= 26 && file[12] == 'I' && file[13] == 'H') {
         // The decoder widens low bit depths; IHDR says what the file holds.
         p.BitsPerSample = file[24];

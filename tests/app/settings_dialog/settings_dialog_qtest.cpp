@@ -133,6 +133,7 @@ void SettingsDialogTest::roundTrip_data() {
                        {"FlipHori", true},
                        {"FlipVert", true},
                        {"Negative", true},
+                       {"hExifRotate", false},
                        {"Grayscale", false},
                        {"ConvertBW", true},
                        {"ConvertBWValue", 37},

@@ -8,6 +8,7 @@
 #include "imaging/format_detection.h"
 #include "imaging/image_error.h"
 #include "imaging/image_loader.h"
+#include "pdf/image/exif_reader.h"
 #include "pixels.h"
 #include "settings/imageto_pdf_settings.h"
 
@@ -317,6 +318,53 @@ TEST(PrepareImage, DamagedJpegScansFailOnEveryDecodingPath) {
         EXPECT_TRUE(prepared.Changed);
         const imaging::Image back = imaging::LoadImage(ReadStream(prepared));
         EXPECT_GT(back.width(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace picadex
+
+namespace picadex {
+namespace {
+
+// A photo stored on its side: orientation 6 asks for a quarter turn clockwise.
+TEST(PrepareImage, OrientationIsDrawnOrTurnedNeverBoth) {
+    FixtureDir dir;
+    imaging::test::RunTool("/usr/bin/python3",
+                           {QStringLiteral(PICADEX_SOURCE_DIR "/tests/fixtures/oriented_photos.py"),
+                            dir.path("photos")});
+    const QString path = dir.path("photos/land-6.jpg");  // 96 x 64 upright, stored 64 x 96
+    ASSERT_EQ(pdf::ReadImageOrientation(imaging::test::ReadAll(path)), 6);
+    struct Case {
+        const char* label;
+        bool compress, negative, exifRotate;
+        bool changed;
+        int orientation;  // left for the drawing
+        int width;        // of the prepared pixels
+    };
+    const Case cases[] = {
+        {"the file itself", false, false, true, false, 6, 64},
+        {"re-encoded directly", true, false, true, true, 6, 64},
+        {"decoded and turned", false, true, true, true, 1, 96},
+        {"switched off, the file itself", false, false, false, false, 1, 64},
+        {"switched off, re-encoded", true, false, false, true, 1, 64},
+        {"switched off, decoded", false, true, false, true, 1, 64},
+    };
+    for (const Case& c : cases) {
+        TImagetoPdfSettings settings;
+        settings.hNormalCompress = c.compress;
+        TPrepareOptions options;
+        options.Negative = c.negative;
+        options.ExifRotate = c.exifRotate;
+        const TPreparedImage prepared = TApplyImage::PrepareImage(path, settings, options);
+        EXPECT_EQ(prepared.Changed, c.changed) << c.label;
+        EXPECT_EQ(prepared.Orientation, c.orientation) << c.label;
+        const std::vector<uint8_t> bytes = ReadStream(prepared);
+        // New bytes state no orientation a viewer could apply a second time.
+        if (c.changed) EXPECT_EQ(pdf::ReadImageOrientation(bytes), 1) << c.label;
+        const imaging::Image back = imaging::LoadImage(bytes);
+        EXPECT_EQ(back.width(), c.width) << c.label;
+        if (c.changed) EXPECT_EQ(back.params().Orientation, 1) << c.label;
     }
 }
 
