@@ -159,8 +159,8 @@ pdf::TPDFImage* TBuildPdfbyImages::EmbedImage(Run& run, int index, const QString
             run.recognition =
                 std::make_unique<TRecognitionPool>(recognitionLanguages, recognitionThreads);
         }
-        run.recognised[path] =
-            run.recognition->Submit(path, prepared.changed ? prepared.bytes : QByteArray());
+        run.recognised[path] = run.recognition->Submit(
+            path, prepared.changed ? prepared.bytes : QByteArray(), prepared.orientation);
     }
     if (progress) {
         const QString type = QString::fromLatin1(imaging::TypeCodeName(prepared.typeCode));

@@ -111,6 +111,33 @@ TEST_F(CliOcr, AJpegStaysAsItIsAndAnUnknownLanguageIsAUsageError) {
     EXPECT_FALSE(std::ifstream(folder + "/none.pdf").good());
 }
 
+// A phone photo stored on its side with an orientation: the words are read and placed upright.
+TEST_F(CliOcr, ASidewaysPhotoIsReadUpright) {
+    TextPage("upright.png");
+    ASSERT_EQ(test::RunTool("/usr/bin/python3 -c \"from PIL import Image; "
+                            "im = Image.open('" +
+                            folder +
+                            "/upright.png').convert('L'); "
+                            "exif = Image.Exif(); exif[274] = 6; "
+                            "im.transpose(Image.Transpose.ROTATE_90).save('" +
+                            folder + "/sideways.jpg', exif=exif, quality=95)\"")
+                  .status,
+              0);
+    for (const std::string mode : {"--lossless ", ""}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(Cli(mode + "--ocr eng " + Path("sideways.jpg") + " -o " + Path("s.pdf")).status,
+                  0);
+        const std::string text = test::RunTool("pdftotext " + Path("s.pdf") + " -").output;
+        EXPECT_NE(text.find("over the lazy dog again"), std::string::npos) << text;
+        // The page is upright: as wide as the picture stood, and the first line near its top.
+        const std::vector<Word> words = Words(folder + "/s.pdf");
+        ASSERT_FALSE(words.empty());
+        EXPECT_EQ(words.front().text, "The");
+        EXPECT_NEAR(words.front().xMin, 36, 2);
+        EXPECT_LT(words.front().yMin, 72);
+    }
+}
+
 // A picture with no text gets no layer, and the build still succeeds.
 TEST_F(CliOcr, APictureWithoutTextStillBuilds) {
     ASSERT_EQ(test::RunTool("convert -size 64x64 xc:white " + Path("blank.png")).status, 0);

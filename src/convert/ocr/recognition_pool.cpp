@@ -7,6 +7,7 @@
 
 #include "convert/ocr/text_recognition.h"
 #include "imaging/image_loader.h"
+#include "imaging/image_operations.h"
 #include "imaging/qimage_conversion.h"
 
 namespace picadex {
@@ -35,8 +36,9 @@ TRecognitionPool::~TRecognitionPool() {
 }
 
 std::shared_future<TRecognitionResult> TRecognitionPool::Submit(const QString& path,
-                                                                const QByteArray& bytes) {
-    Job job{path, bytes, {}};
+                                                                const QByteArray& bytes,
+                                                                int orientation) {
+    Job job{path, bytes, orientation, {}};
     std::shared_future<TRecognitionResult> result = job.result.get_future().share();
     std::unique_lock lock(mutex_);
     // Started on first use: builds without recognition never pay for the threads.
@@ -84,12 +86,15 @@ void TRecognitionPool::Work() {
             result.error = openError;
         } else {
             try {
-                const imaging::Image picture =
+                imaging::Image picture =
                     job.bytes.isEmpty()
                         ? imaging::LoadImageFile(job.path)
                         : imaging::LoadImage(
                               std::span(reinterpret_cast<const uint8_t*>(job.bytes.constData()),
                                         static_cast<size_t>(job.bytes.size())));
+                // The words are placed over the upright picture, as the page shows it.
+                picture.params().Orientation = job.orientation;
+                imaging::TurnUpright(picture);
                 result.ok = recognizer.Recognize(imaging::ToQImage(picture), picture.params().DpiX,
                                                  &stop_, result.layer, result.error);
             } catch (const std::exception& error) {

@@ -32,8 +32,10 @@ class TRecognitionPool {
     TRecognitionPool& operator=(const TRecognitionPool&) = delete;
 
     // Recognises the picture in `bytes` (an image file's bytes), or the file at `path` when
-    // `bytes` is empty. Waits while the queue is full, so pictures waiting in memory stay few.
-    std::shared_future<TRecognitionResult> Submit(const QString& path, const QByteArray& bytes);
+    // `bytes` is empty, turned upright by `orientation` (1 to 8, as drawn on the page). Waits
+    // while the queue is full, so pictures waiting in memory stay few.
+    std::shared_future<TRecognitionResult> Submit(const QString& path, const QByteArray& bytes,
+                                                  int orientation = 1);
 
     // Ends what runs as soon as the recognisers notice; waiting results end with an error.
     void Stop();
@@ -42,6 +44,7 @@ class TRecognitionPool {
     struct Job {
         QString path;
         QByteArray bytes;
+        int orientation = 1;
         std::promise<TRecognitionResult> result;
     };
     void Work();
