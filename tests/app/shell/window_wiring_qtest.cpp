@@ -228,8 +228,8 @@ class WindowWiringTest : public QObject {
         QVERIFY(s.settings->conversion().PageSize != QStringLiteral("A3"));
     }
 
-    // Image edits and the upload wait for later work: disabled, with a tip saying what they
-    // will do, whatever the list holds; the upload never lands on the build button.
+    // The upload waits for later work: disabled, with a tip saying what it will do, whatever
+    // the list holds; it never lands on the build button. The image edits are there.
     void laterCommandsAreDisabledWithATip() {
         Session s;
         s.settings->application().MLastBuildType = 7;
@@ -239,7 +239,13 @@ class WindowWiringTest : public QObject {
              {"actImageFlipH", "actImageFlipV", "actImageRotate90", "actImageCRotate90",
               "actImageRotate", "actImageCrop", "actImagedeskew", "sbtContrast1", "sbtContrast2",
               "sbtbright1", "sbtbright2", "sbtbrightsharp", "actImageBW", "actImageGray",
-              "actImageEdge", "actImageReload", "actBuildPdfFtp"}) {
+              "actImageEdge"}) {
+            QAction* action = s.action(name);
+            QVERIFY2(action, name);
+            QVERIFY2(action->isEnabled(), name);
+            QVERIFY2(!action->toolTip().contains(QLatin1String("later version")), name);
+        }
+        for (const char* name : {"actBuildPdfFtp"}) {
             QAction* action = s.action(name);
             QVERIFY2(action, name);
             QVERIFY2(!action->isEnabled(), name);
