@@ -1,5 +1,7 @@
 #include "app/image_edit/bw_dialog.h"
 
+#include "app/lang/form_localiser.h"
+
 #include "imaging/image_error.h"
 #include "imaging/image_operations.h"
 #include "imaging/qimage_conversion.h"
@@ -107,6 +109,7 @@ TfConvBW::TfConvBW(const QImage& preview, QWidget* parent) : QDialog(parent) {
         refresh();
     });
     connect(auto_, &QToolButton::toggled, this, &TfConvBW::refresh);
+    LocaliseWindow(this);
     refresh();
 }
 

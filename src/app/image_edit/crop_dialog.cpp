@@ -1,9 +1,12 @@
 #include "app/image_edit/crop_dialog.h"
 
+#include "app/lang/form_localiser.h"
+
 #include "app/lang/language.h"
 #include "app/shell/dialog_service.h"
 #include "app/shell/main_window.h"
 
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -14,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -146,9 +150,13 @@ Tfrmcrop::Tfrmcrop(const QImage& preview, IDialogService& dialogs, QWidget* pare
     status->addWidget(pointer_);
     status->addWidget(pressed_);
 
+    zoomGroup_ = new QGroupBox(this);
+    zoomGroup_->setObjectName(QStringLiteral("gbZoom"));
+    auto* zoomLayout = new QHBoxLayout(zoomGroup_);
+    for (QToolButton* b : {zoomIn, zoomOut, actual, fitButton}) zoomLayout->addWidget(b);
+    zoomLayout->addWidget(zoomBar_, 1);
     auto* tools = new QHBoxLayout;
-    for (QToolButton* b : {zoomIn, zoomOut, actual, fitButton}) tools->addWidget(b);
-    tools->addWidget(zoomBar_, 1);
+    tools->addWidget(zoomGroup_, 1);
     tools->addSpacing(12);
     tools->addWidget(crop_);
     tools->addWidget(cancel);
@@ -187,7 +195,16 @@ Tfrmcrop::Tfrmcrop(const QImage& preview, IDialogService& dialogs, QWidget* pare
 
     view_->setSelection(QRect(QPoint(1, 1), QPoint(99, 99)));
     crop_->setEnabled(!view_->selection().isEmpty());
+    LocaliseWindow(this);
     fit();
+}
+
+void Tfrmcrop::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!fitted_) {
+        fitted_ = true;
+        QTimer::singleShot(0, this, &Tfrmcrop::fit);
+    }
 }
 
 void Tfrmcrop::fit() {
@@ -202,9 +219,8 @@ void Tfrmcrop::fit() {
 void Tfrmcrop::showZoom() {
     const QSignalBlocker quiet(zoomBar_);
     zoomBar_->setValue(static_cast<int>(std::lround(view_->zoom())));
-    setWindowTitle(
-        QStringLiteral("Image Crop - %1(%2%)")
-            .arg(LanguageString(28).trimmed(), QString::number(std::lround(view_->zoom()))));
+    zoomGroup_->setTitle(
+        QStringLiteral("%1(%2%)").arg(LanguageString(28)).arg(std::lround(view_->zoom())));
 }
 
 void Tfrmcrop::cropClicked() {

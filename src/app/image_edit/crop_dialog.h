@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRect>
 
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -67,6 +68,9 @@ class Tfrmcrop : public QDialog {
     // What "&Crop" does: without a selection a message, else the corners and OK.
     void cropClicked();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void fit();
     void showZoom();
@@ -76,9 +80,11 @@ class Tfrmcrop : public QDialog {
     QScrollArea* scroll_;
     QPushButton* crop_;
     QSlider* zoomBar_;
+    QGroupBox* zoomGroup_;
     QLabel* pointer_;
     QLabel* pressed_;
     imaging::CropRect corners_;
+    bool fitted_ = false;  // fitted once shown, when the view has its size
 };
 
 }  // namespace picadex

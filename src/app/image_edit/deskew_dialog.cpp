@@ -1,5 +1,7 @@
 #include "app/image_edit/deskew_dialog.h"
 
+#include "app/lang/form_localiser.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -52,6 +54,7 @@ TfrmBatchProcess::TfrmBatchProcess(int angleRange, QWidget* parent) : QDialog(pa
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addLayout(buttons);
+    LocaliseWindow(this);
 }
 
 int TfrmBatchProcess::angleRange() const {

@@ -14,6 +14,8 @@
 #include "app/shell/progress_window.h"
 #include "app/shell/tool_icons.h"
 #include "imaging/file_names.h"
+#include "imaging/image_error.h"
+#include "imaging/image_loader.h"
 #include "settings/settings_session.h"
 
 #include <QAction>
@@ -23,6 +25,7 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cmath>
 #include <optional>
 
 namespace picadex {
@@ -144,11 +147,29 @@ void TImageEditCommands::actImageRotateExecute() {
 
 void TImageEditCommands::actImageCropExecute() {
     if (running_ || window_.buildCommands().running()) return;
-    Tfrmcrop dialog(window_.previewImage(), dialogs_, &window_);
+    const QImage preview = window_.previewImage();
+    Tfrmcrop dialog(preview, dialogs_, &window_);
     if (dialogs_.execDialog(dialog) != QDialog::Accepted) return;
     TEditRequest request;
     request.code = TEditCode::Crop;
     request.crop = dialog.corners();
+    // A very large image is previewed reduced: the corners are taken back to its pixels.
+    const int row = window_.currentRow();
+    if (row >= 0 && !preview.isNull()) {
+        try {
+            const imaging::ImageInfo info =
+                imaging::ProbeImageFile(window_.jobList().item(row).filePath);
+            if (info.Width > 0 && info.Width != preview.width()) {
+                const double sx = double(info.Width) / preview.width();
+                const double sy = double(info.Height) / preview.height();
+                imaging::CropRect& c = request.crop;
+                c = {int(std::lround(c.x1 * sx)), int(std::lround(c.y1 * sy)),
+                     int(std::lround(c.x2 * sx)), int(std::lround(c.y2 * sy))};
+            }
+        } catch (const imaging::ImageError&) {
+            // Unreadable: the run says so for this image.
+        }
+    }
     run(request);
 }
 

@@ -1,5 +1,7 @@
 #include "app/image_edit/rotate_dialog.h"
 
+#include "app/lang/form_localiser.h"
+
 #include "app/lang/language.h"
 
 #include <QCheckBox>
@@ -200,6 +202,8 @@ TfRotate::TfRotate(const QImage& preview, QWidget* parent) : QDialog(parent) {
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(view_, &TRotateView::zoomChanged, this, &TfRotate::showZoomCaption);
     view_->setZoom(0);
+    showZoomCaption();
+    LocaliseWindow(this);
     showZoomCaption();
     edit_->setFocus();
 }

@@ -289,6 +289,26 @@ class ImageEditTest : public QObject {
         }
     }
 
+    void cropOfAReducedPreviewIsTakenBackToTheImagesPixels() {
+        Session s;
+        s.open();
+        // Wider than the preview's limit: the preview holds a reduced copy.
+        const QString wide = s.dir.filePath(QStringLiteral("images/wide.jpg"));
+        QVERIFY(test::MakeJpeg(wide, 8600, 40));
+        s.window->addFiles({wide});
+        s.selectAll();
+        s.waitForPreview();
+        QCOMPARE(s.window->previewImage().width(), 8192);
+        s.dialogs.onDialog = [](QDialog& dialog) {
+            auto& crop = dynamic_cast<Tfrmcrop&>(dialog);
+            // The right half, all 38 rows of the reduced copy.
+            crop.view()->setSelection(QRect(QPoint(4096, 0), QPoint(8191, 37)));
+            QVERIFY(test::Click(dialog, "btnCrop"));
+        };
+        s.edit("actImageCrop");
+        QCOMPARE(PixelSize(s.model().item(0).filePath), QSize(4300, 40));
+    }
+
     void blackAndWhiteDialogClampsTheThresholdAndStoresOneBit() {
         Session s;
         s.open();
