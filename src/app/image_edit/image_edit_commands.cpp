@@ -306,13 +306,14 @@ void TImageEditCommands::endRun() {
     progressDelay_.stop();
     window_.progressWindow().hide();
     QApplication::restoreOverrideCursor();
+    // The commands come back before the message: the run is over while it is read.
+    emit stateChanged();
     if (!failures_.isEmpty()) {
         const QStringList failures = failures_;
         failures_.clear();
         dialogs_.showMessage(&window_, QString::fromLatin1(kApplicationTitle),
                              failures.join(QLatin1Char('\n')), TMessageIcon::Warning);
     }
-    emit stateChanged();
 }
 
 void TImageEditCommands::waitForRun() {
