@@ -27,12 +27,12 @@ int main(int argc, char** argv) {
         one.start();
         const picadex::TEditOutcome outcome = picadex::EditImageFile(file, request, args[0]);
         std::printf("%-24s %7.2f s  %s\n", qPrintable(QFileInfo(file).fileName()),
-                    one.elapsed() / 1000.0,
+                    static_cast<double>(one.elapsed()) / 1000,
                     outcome.saved ? qPrintable(QFileInfo(outcome.copyPath).fileName())
                                   : qPrintable(outcome.error));
         failed += outcome.saved ? 0 : 1;
     }
     std::printf("%lld images in %.2f s\n", static_cast<long long>(args.size() - 1),
-                all.elapsed() / 1000.0);
+                static_cast<double>(all.elapsed()) / 1000);
     return failed == 0 ? 0 : 1;
 }
