@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "imaging/image.h"
 
@@ -78,7 +79,25 @@ struct RotateOptions {
 // Multiples of 90 degrees are exact.
 void Rotate(Image& image, double degrees, const RotateOptions& options = {});
 
+// A rectangle of pixels from (x1, y1) up to, not including, (x2, y2).
+struct CropRect {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool operator==(const CropRect&) const = default;
+};
+
+// The corners put in order (left/top first) and held within a width x height image; empty when
+// no pixel is left.
+std::optional<CropRect> HeldCropRect(int width, int height, CropRect corners);
+
 // Keeps the rectangle from (x1, y1) up to, not including, (x2, y2), held within the image.
 void Crop(Image& image, int x1, int y1, int x2, int y2);
+
+// Brightness and contrast in percent, -100..100 each, 0 leaving the image as it is: brightness
+// moves every level up or down, contrast steepens or flattens the levels around mid grey.
+void AdjustBrightnessContrast(Image& image, double brightness, double contrast);
+
+// Sharpening by an unsharp mask: `intensity` percent of the difference to a blurred copy is
+// added, except where that difference is below `rate` of the full range (noise stays flat).
+void AutoSharp(Image& image, int intensity, double rate);
 
 }  // namespace picadex::imaging

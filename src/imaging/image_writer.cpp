@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "imaging/internal/grey_bmp.h"
+#include "imaging/internal/grey_levels.h"
 #include "imaging/internal/image_impl.h"
 #include "imaging/internal/magick_runtime.h"
 
@@ -157,6 +159,14 @@ std::vector<uint8_t> SaveImage(const Image& image, int typeCode) {
     if (!IsWritableType(typeCode)) {
         throw ImageError(ImageErrorKind::Unsupported, std::string("images cannot be written as ") +
                                                           std::string(TypeCodeName(typeCode)));
+    }
+    const ImageParams& p = image.params();
+    if (typeCode == kTypeBmp && !image.isNull() && p.SamplesPerPixel <= 2 && p.BitsPerSample == 8 &&
+        IsGrey(image.impl().pixels)) {
+        // The library would write 24-bit colour; grey stays one byte a pixel.
+        return internal::EncodeGreyBmp(internal::GreyLevels(image),
+                                       static_cast<uint32_t>(image.width()),
+                                       static_cast<uint32_t>(image.height()), p.DpiX, p.DpiY);
     }
     std::vector<std::string> warnings;
     Magick::Image out = Shaped(image, typeCode, warnings);

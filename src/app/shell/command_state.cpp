@@ -36,8 +36,6 @@ bool IsCommandEnabled(TCommand command, const TCommandContext& c) {
             return hasCurrent && c.currentEdited;
         case TCommand::Add:
             return true;
-        case TCommand::Later:
-            return false;
     }
     return false;
 }

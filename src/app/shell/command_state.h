@@ -33,8 +33,7 @@ enum class TCommand {
     SelectAll,
     RearrangeUndo,
     Reload,
-    Add,    // "Add Image(s)", "Insert Image(s)", "Add a Directory..."
-    Later,  // commands whose work is not there yet: never enabled
+    Add,  // "Add Image(s)", "Insert Image(s)", "Add a Directory..."
 };
 
 bool IsCommandEnabled(TCommand command, const TCommandContext& context);

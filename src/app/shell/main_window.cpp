@@ -3,6 +3,7 @@
 #include "app/build_commands/build_commands.h"
 #include "app/dir_batch/make_dir_pdf_dialog.h"
 #include "app/export/export_commands.h"
+#include "app/image_edit/image_edit_commands.h"
 #include "app/joblist/job_list_model.h"
 #include "app/joblist/list_files.h"
 #include "app/joblist/thumbnail_delegate.h"
@@ -75,7 +76,10 @@ TfrmMain::TfrmMain(TSettingsSession& settings, TAppFolders& folders, IDialogServ
     model_->setThumbnailLoader(loader_);
     selection_ = new QItemSelectionModel(model_, this);
 
+    progress_ = new TfrmAddDirProgressing(this);
     createActions();
+    // The image edits make their own actions; the menus and the preview's tool bar place them.
+    imageEdits_ = new TImageEditCommands(*this, settings_, folders_, dialogs_);
     applyIcons();
     createCentralArea();
     // The ordering family makes its own actions; the menus place them.
@@ -83,9 +87,14 @@ TfrmMain::TfrmMain(TSettingsSession& settings, TAppFolders& folders, IDialogServ
     createMenus();
     createToolBars();
     createStatusBar();
-    progress_ = new TfrmAddDirProgressing(this);
     buildCommands_ = new TBuildCommands(*this, settings_, folders_, dialogs_);
     connect(ordering_, &TOrderingCommands::stateChanged, this, &TfrmMain::updateActions);
+    connect(imageEdits_, &TImageEditCommands::stateChanged, this, [this] {
+        updateActions();
+        if (closeAfterEdit_ && !imageEdits_->running()) {
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+    });
     exportCommands_ = new TExportCommands(*this, settings_, folders_, dialogs_);
     connect(buildCommands_, &TBuildCommands::buildStarted, this, &TfrmMain::updateActions);
     connect(buildCommands_, &TBuildCommands::buildFinished, this, [this] {
@@ -148,16 +157,6 @@ QAction* TfrmMain::makeAction(const char* name, const QString& caption, TCommand
     return action;
 }
 
-QAction* TfrmMain::makeLaterAction(const char* name, const QString& caption,
-                                   const QString& plannedWork) {
-    // Placed and visible, but disabled: the tip says what the command will do.
-    QAction* action = makeAction(name, caption, TCommand::Later);
-    const QString tip = QStringLiteral("%1 (coming in a later version)").arg(plannedWork);
-    action->setToolTip(tip);
-    action->setStatusTip(tip);
-    return action;
-}
-
 void TfrmMain::createActions() {
     QAction* a = makeAction("actAddImage", QStringLiteral("&Add Image(s)"), TCommand::Add);
     a->setShortcut(Qt::Key_Insert);
@@ -201,14 +200,9 @@ void TfrmMain::createActions() {
 
     for (int command = 0; command < kBuildCommandCount; ++command) {
         const char* name = BuildCommandObjectName(command);
-        if (!IsBuildCommandAvailable(command)) {
-            a = makeLaterAction(name, BuildCommandCaption(command),
-                                QStringLiteral("Builds one PDF and uploads it to your FTP server"));
-        } else {
-            a = makeAction(name, BuildCommandCaption(command),
-                           command == 4 ? TCommand::BuildSelected : TCommand::Build);
-            connect(a, &QAction::triggered, this, [this, command] { runBuildCommand(command); });
-        }
+        a = makeAction(name, BuildCommandCaption(command),
+                       command == 4 ? TCommand::BuildSelected : TCommand::Build);
+        connect(a, &QAction::triggered, this, [this, command] { runBuildCommand(command); });
         a->setIcon(BuildCommandIcon(command));
         buildActions_.push_back(a);
     }
@@ -252,30 +246,6 @@ void TfrmMain::createActions() {
         preview_->setFit(down ? TPreviewView::Fit::Page : TPreviewView::Fit::None);
     });
 
-    // Image edits: later work; their places are set now.
-    static const std::array<std::array<const char*, 3>, 16> laterEdits{{
-        {"actImageReload", "&Reload", "Puts the original image back after edits"},
-        {"actImageFlipH", "&Horizontal Flip", "Flips the selected images left to right"},
-        {"actImageFlipV", "&Vertical Flip", "Flips the selected images upside down"},
-        {"actImageRotate90", "Rotate &90 (Clockwise)", "Turns the selected images clockwise"},
-        {"actImageCRotate90", "Rotate &-90 (Counter Clockwise)",
-         "Turns the selected images counter-clockwise"},
-        {"actImageRotate", "&Rotate ...", "Turns the selected images by any angle"},
-        {"actImageCrop", "&Crop ...", "Cuts the current image to a chosen area"},
-        {"actImagedeskew", "&De-skew", "Straightens the selected scanned images"},
-        {"sbtContrast1", "Enhance contrast", "Raises the contrast of the selected images"},
-        {"sbtContrast2", "Lower contrast", "Lowers the contrast of the selected images"},
-        {"sbtbright1", "Improve the brightness", "Brightens the selected images"},
-        {"sbtbright2", "Weakened brightness", "Darkens the selected images"},
-        {"sbtbrightsharp", "Sharp more", "Sharpens the selected images"},
-        {"actImageBW", "&Convert to Black/White", "Turns the selected images black and white"},
-        {"actImageGray", "&Gray Scale", "Turns the selected images grey"},
-        {"actImageEdge", "&Edge Detection", "Shows the edges of the selected images"},
-    }};
-    for (const auto& [name, caption, work] : laterEdits) {
-        makeLaterAction(name, QString::fromLatin1(caption), QString::fromLatin1(work));
-    }
-
     a = makeAction("actHelp", QStringLiteral("Help"), TCommand::Add);
     a->setShortcut(QKeySequence::HelpContents);
     a->setStatusTip(QStringLiteral("How to use the program, in your web browser"));
@@ -284,31 +254,12 @@ void TfrmMain::createActions() {
 
 void TfrmMain::applyIcons() {
     static const std::pair<const char*, TToolIcon> icons[] = {
-        {"actAddImage", TToolIcon::AddImage},
-        {"actAddDir", TToolIcon::AddDirectory},
-        {"actRemove", TToolIcon::Remove},
-        {"actClear", TToolIcon::Clear},
-        {"actSetting", TToolIcon::Setting},
-        {"actHelp", TToolIcon::Help},
-        {"actPrior", TToolIcon::Prior},
-        {"actNext", TToolIcon::Next},
-        {"actZoomIn", TToolIcon::ZoomIn},
-        {"actZoomOut", TToolIcon::ZoomOut},
-        {"actActualSize", TToolIcon::ActualSize},
-        {"actBestFit", TToolIcon::BestFit},
-        {"actImageFlipH", TToolIcon::FlipHorizontal},
-        {"actImageFlipV", TToolIcon::FlipVertical},
-        {"actImageRotate90", TToolIcon::RotateClockwise},
-        {"actImageCRotate90", TToolIcon::RotateCounterClockwise},
-        {"actImageRotate", TToolIcon::Rotate},
-        {"actImageCrop", TToolIcon::Crop},
-        {"actImagedeskew", TToolIcon::Deskew},
-        {"sbtContrast1", TToolIcon::ContrastUp},
-        {"sbtContrast2", TToolIcon::ContrastDown},
-        {"sbtbright1", TToolIcon::BrightnessUp},
-        {"sbtbright2", TToolIcon::BrightnessDown},
-        {"sbtbrightsharp", TToolIcon::Sharpen},
-        {"actImageReload", TToolIcon::Reload},
+        {"actAddImage", TToolIcon::AddImage},     {"actAddDir", TToolIcon::AddDirectory},
+        {"actRemove", TToolIcon::Remove},         {"actClear", TToolIcon::Clear},
+        {"actSetting", TToolIcon::Setting},       {"actHelp", TToolIcon::Help},
+        {"actPrior", TToolIcon::Prior},           {"actNext", TToolIcon::Next},
+        {"actZoomIn", TToolIcon::ZoomIn},         {"actZoomOut", TToolIcon::ZoomOut},
+        {"actActualSize", TToolIcon::ActualSize}, {"actBestFit", TToolIcon::BestFit},
     };
     for (const auto& [name, kind] : icons) {
         if (QAction* action = findChild<QAction*>(QString::fromLatin1(name))) {
@@ -355,28 +306,17 @@ void TfrmMain::createMenus() {
     }
     QMenu* image = menuBar()->addMenu(QStringLiteral("&Image"));
     image->setObjectName(QStringLiteral("mnuImage"));
-    fill(image, {"actImageReload",
-                 nullptr,
-                 "actZoomIn",
-                 "actZoomOut",
-                 nullptr,
-                 "actActualSize",
-                 "actBestFit",
-                 nullptr,
-                 "actImageFlipH",
-                 "actImageFlipV",
-                 nullptr,
-                 "actImageRotate90",
-                 "actImageCRotate90",
-                 nullptr,
-                 "actImageRotate",
-                 "actImageCrop",
-                 nullptr,
-                 "actImagedeskew",
-                 nullptr,
-                 "actImageBW",
-                 "actImageGray",
-                 "actImageEdge"});
+    using E = TImageEditAction;
+    const TImageEditActions& edits = imageEdits_->actions();
+    image->addAction(edits[E::Reload]);
+    fill(image, {nullptr, "actZoomIn", "actZoomOut", nullptr, "actActualSize", "actBestFit"});
+    for (const auto& group : {std::vector<E>{E::FlipHorizontal, E::FlipVertical},
+                              std::vector<E>{E::RotateClockwise, E::RotateCounterClockwise},
+                              std::vector<E>{E::Rotate, E::Crop}, std::vector<E>{E::Deskew},
+                              std::vector<E>{E::BlackWhite, E::Gray, E::EdgeDetect}}) {
+        image->addSeparator();
+        for (const E id : group) image->addAction(edits[id]);
+    }
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     help->addAction(find("actHelp"));
@@ -621,16 +561,18 @@ void TfrmMain::createPreviewToolBar() {
     zoomLabel_->setAlignment(Qt::AlignCenter);
     imageToolBar_->addWidget(zoomLabel_);
     imageToolBar_->addSeparator();
-    for (const char* name : {"actImageFlipH", "actImageFlipV", "actImageRotate90",
-                             "actImageCRotate90", "actImageRotate", "actImageCrop"}) {
-        add(name);
+    using E = TImageEditAction;
+    const TImageEditActions& edits = imageEdits_->actions();
+    for (const E id : {E::FlipHorizontal, E::FlipVertical, E::RotateClockwise,
+                       E::RotateCounterClockwise, E::Rotate, E::Crop}) {
+        imageToolBar_->addAction(edits[id]);
     }
     imageToolBar_->addSeparator();
-    add("actImagedeskew");
+    imageToolBar_->addAction(edits[E::Deskew]);
     imageToolBar_->addSeparator();
-    for (const char* name :
-         {"sbtContrast1", "sbtContrast2", "sbtbright1", "sbtbright2", "sbtbrightsharp"}) {
-        add(name);
+    for (const E id :
+         {E::ContrastUp, E::ContrastDown, E::BrightnessUp, E::BrightnessDown, E::Sharpen}) {
+        imageToolBar_->addAction(edits[id]);
     }
     auto* effects = new QToolButton(imageToolBar_);
     effects->setObjectName(QStringLiteral("sbtEffects"));
@@ -641,12 +583,12 @@ void TfrmMain::createPreviewToolBar() {
     effects->setPopupMode(QToolButton::InstantPopup);
     auto* effectsMenu = new QMenu(effects);
     effectsMenu->setObjectName(QStringLiteral("PopupEffects"));
-    for (const char* name : {"actImageBW", "actImageGray", "actImageEdge"}) {
-        effectsMenu->addAction(findChild<QAction*>(QString::fromLatin1(name)));
+    for (const E id : {E::BlackWhite, E::Gray, E::EdgeDetect}) {
+        effectsMenu->addAction(edits[id]);
     }
     effects->setMenu(effectsMenu);
     imageToolBar_->addWidget(effects);
-    add("actImageReload");
+    imageToolBar_->addAction(edits[E::Reload]);
     // Icons only: the captions are for the menus.
     for (QToolButton* button : imageToolBar_->findChildren<QToolButton*>()) {
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -726,7 +668,14 @@ void TfrmMain::updateActions() {
         action->setEnabled(IsCommandEnabled(command, context));
     }
     ordering_->updateActions(context);
-    buildArrow_->setEnabled(IsCommandEnabled(TCommand::Build, context));
+    const bool building = buildCommands_ && buildCommands_->running();
+    imageEdits_->updateActions(context, building);
+    // Building waits for a running edit: its images are still changing.
+    const bool editing = imageEdits_->running();
+    if (editing) {
+        for (QAction* action : buildActions_) action->setEnabled(false);
+    }
+    buildArrow_->setEnabled(!editing && IsCommandEnabled(TCommand::Build, context));
     emptyHint_->setVisible(model_->count() == 0);
     // A running build or upload keeps the settings it started with, and runs alone.
     if (buildCommands_ && buildCommands_->running()) {
@@ -858,7 +807,7 @@ void TfrmMain::runBuildCommand(int command) {
     buildButton_->setDefaultAction(buildActions_.at(static_cast<size_t>(command)));
     settings_.application().MLastBuildType = command;
     updateActions();
-    if (buildCommands_->running()) {
+    if (buildCommands_->running() || imageEdits_->running()) {
         return;
     }
     switch (command) {
@@ -892,7 +841,7 @@ void TfrmMain::runBuildCommand(int command) {
 }
 
 void TfrmMain::actDir2PDFExecute() {
-    if (buildCommands_->running()) {
+    if (buildCommands_->running() || imageEdits_->running()) {
         return;
     }
     TFrmMakeDirPDF dialog(settings_, dialogs_, *progress_, this);
@@ -1011,6 +960,19 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         closeAfterBuild_ = true;
         buildCommands_->requestStop();
         event->ignore();
+        return;
+    }
+    // An edit run is asked to stop first: the images done so far keep their copies.
+    if (imageEdits_->running()) {
+        event->ignore();
+        if (!closeAfterEdit_ &&
+            dialogs_.askYesNo(this, QString::fromLatin1(kApplicationTitle),
+                              QStringLiteral("Images are being edited. Stop after the current "
+                                             "image and close?"),
+                              TMessageIcon::Question, true)) {
+            closeAfterEdit_ = true;
+            imageEdits_->requestStop();
+        }
         return;
     }
     // A TIFF split runs in an event loop of its own: it stops first, then the window closes.

@@ -7,6 +7,7 @@
 
 #include <QFutureWatcher>
 #include <QHash>
+#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 #include <QThreadPool>
@@ -36,6 +37,7 @@ class IDialogService;
 class TAppFolders;
 class TBuildCommands;
 class TExportCommands;
+class TImageEditCommands;
 class TOrderingCommands;
 class TJobListModel;
 class TPreviewView;
@@ -93,6 +95,11 @@ class TfrmMain : public QMainWindow {
     TBuildCommands& buildCommands() { return *buildCommands_; }
     TOrderingCommands& ordering() { return *ordering_; }
     TExportCommands& exportCommands() { return *exportCommands_; }
+    TImageEditCommands& imageEdits() { return *imageEdits_; }
+    // The image the preview shows (null while none is).
+    QImage previewImage() const;
+    // Loads the current item's file into the preview again (after an edit moved it).
+    void reloadPreview();
     TCommandContext commandContext() const;
     // Shows the preview's floating tool bar for a moment, as a mouse move over the preview does.
     void showFloatingToolBar();
@@ -161,7 +168,6 @@ class TfrmMain : public QMainWindow {
     QString helpFolder() const;
     QAction* makeAction(const char* name, const QString& caption, TCommand command);
     // A command whose work comes later: disabled, its tip saying what it will do.
-    QAction* makeLaterAction(const char* name, const QString& caption, const QString& plannedWork);
 
     TSettingsSession& settings_;
     TAppFolders& folders_;
@@ -193,6 +199,8 @@ class TfrmMain : public QMainWindow {
     TBuildCommands* buildCommands_ = nullptr;
     TOrderingCommands* ordering_ = nullptr;
     TExportCommands* exportCommands_ = nullptr;
+    TImageEditCommands* imageEdits_ = nullptr;
+    bool closeAfterEdit_ = false;   // a close came during an edit run: done once it has stopped
     bool closeAfterBuild_ = false;  // a close came during a build: done once it has stopped
 
     std::vector<std::pair<QAction*, TCommand>> commandActions_;

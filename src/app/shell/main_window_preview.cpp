@@ -61,6 +61,14 @@ void TfrmMain::loadPreview() {
     }));
 }
 
+QImage TfrmMain::previewImage() const {
+    return preview_->image();
+}
+
+void TfrmMain::reloadPreview() {
+    loadPreview();
+}
+
 void TfrmMain::showPreviewImage(const QString& path, const TThumbnail& result) {
     if (path != previewFile_) {
         return;  // the user moved on meanwhile

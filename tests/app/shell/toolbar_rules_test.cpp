@@ -86,7 +86,7 @@ struct StateCase {
     const char* name;
     TCommandContext context;
     // Build Rearrange Zoom Prior Next ImageEdit ExportList MoveUp MoveDown Remove Clear Sort
-    // InverseSelect Rename BuildSelected OpenFile SelectAll RearrangeUndo Reload Add Later
+    // InverseSelect Rename BuildSelected OpenFile SelectAll RearrangeUndo Reload Add
     const char* expected;
 };
 
@@ -95,8 +95,7 @@ constexpr TCommand kAllCommands[] = {
     TCommand::Next,          TCommand::ImageEdit,     TCommand::ExportList,    TCommand::MoveUp,
     TCommand::MoveDown,      TCommand::Remove,        TCommand::Clear,         TCommand::Sort,
     TCommand::InverseSelect, TCommand::Rename,        TCommand::BuildSelected, TCommand::OpenFile,
-    TCommand::SelectAll,     TCommand::RearrangeUndo, TCommand::Reload,        TCommand::Add,
-    TCommand::Later};
+    TCommand::SelectAll,     TCommand::RearrangeUndo, TCommand::Reload,        TCommand::Add};
 
 class CommandStateTable : public testing::TestWithParam<StateCase> {};
 
@@ -113,21 +112,20 @@ TEST_P(CommandStateTable, EnablesExactlyTheExpectedCommands) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandStateTable,
     testing::Values(
-        //                                                           BRZPNIEUDRCSIRBOSURAL
-        StateCase{"empty", {0, -1, 0, false, false, false, false}, "000000000000000000010"},
+        //                                                           BRZPNIEUDRCSIRBOSURA
+        StateCase{"empty", {0, -1, 0, false, false, false, false}, "00000000000000000001"},
         StateCase{
-            "items, no current", {3, -1, 0, false, false, false, false}, "111111100000000010010"},
-        StateCase{"first of three current",
-                  {3, 0, 1, true, false, false, false},
-                  "111011101111111110010"},
+            "items, no current", {3, -1, 0, false, false, false, false}, "11111110000000001001"},
         StateCase{
-            "last of three current", {3, 2, 1, false, true, false, false}, "111101110111111110010"},
+            "first of three current", {3, 0, 1, true, false, false, false}, "11101110111111111001"},
         StateCase{
-            "middle, all selected", {3, 1, 3, true, true, false, false}, "111001100111111100010"},
-        StateCase{"single item", {1, 0, 1, true, true, false, false}, "111001100111111100010"},
+            "last of three current", {3, 2, 1, false, true, false, false}, "11110111011111111001"},
+        StateCase{
+            "middle, all selected", {3, 1, 3, true, true, false, false}, "11100110011111110001"},
+        StateCase{"single item", {1, 0, 1, true, true, false, false}, "11100110011111110001"},
         StateCase{"edited current, undo kept",
                   {2, 1, 1, false, true, true, true},
-                  "111101110111111111110"}),
+                  "11110111011111111111"}),
     [](const testing::TestParamInfo<StateCase>& tested) {
         std::string name = tested.param.name;
         for (char& ch : name) {

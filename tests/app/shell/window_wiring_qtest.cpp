@@ -228,9 +228,9 @@ class WindowWiringTest : public QObject {
         QVERIFY(s.settings->conversion().PageSize != QStringLiteral("A3"));
     }
 
-    // Image edits wait for later work: disabled, with a tip saying what they will do, whatever
-    // the list holds. The upload runs and can be the build button's command.
-    void laterCommandsAreDisabledWithATip() {
+    // Every command works: the image edits and the upload are enabled with the list holding
+    // images, none says it comes later, and the upload can be the build button's command.
+    void everyCommandIsThere() {
         Session s;
         s.settings->application().MLastBuildType = 7;
         s.open();
@@ -240,13 +240,16 @@ class WindowWiringTest : public QObject {
              {"actImageFlipH", "actImageFlipV", "actImageRotate90", "actImageCRotate90",
               "actImageRotate", "actImageCrop", "actImagedeskew", "sbtContrast1", "sbtContrast2",
               "sbtbright1", "sbtbright2", "sbtbrightsharp", "actImageBW", "actImageGray",
-              "actImageEdge", "actImageReload"}) {
+              "actImageEdge", "actBuildPdfFtp"}) {
             QAction* action = s.action(name);
             QVERIFY2(action, name);
-            QVERIFY2(!action->isEnabled(), name);
-            QVERIFY2(action->toolTip().contains(QLatin1String("later version")), name);
+            QVERIFY2(action->isEnabled(), name);
+            QVERIFY2(!action->toolTip().contains(QLatin1String("later version")), name);
         }
-        QVERIFY(s.action("actBuildPdfFtp")->isEnabled());
+        for (QAction* action : s.window->findChildren<QAction*>()) {
+            QVERIFY2(!action->toolTip().contains(QLatin1String("later version")),
+                     qPrintable(action->objectName()));
+        }
         // Misspelt captions are gone from the menus; the object names stay.
         for (QAction* top : s.window->menuBar()->actions()) {
             for (QAction* item : top->menu()->actions()) {
