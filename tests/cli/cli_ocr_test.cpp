@@ -120,7 +120,7 @@ TEST_F(CliOcr, ASidewaysPhotoIsReadUpright) {
                             "/upright.png').convert('L'); "
                             "exif = Image.Exif(); exif[274] = 6; "
                             "im.transpose(Image.Transpose.ROTATE_90).save('" +
-                            folder + "/sideways.jpg', exif=exif, quality=95)\"")
+                            folder + "/sideways.jpg', exif=exif, quality=95, dpi=(300, 300))\"")
                   .status,
               0);
     for (const std::string mode : {"--lossless ", ""}) {

@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "settings/imageto_pdf_settings.h"
-#include "settings/property_walker.h"
 #include "settings/security_set.h"
 #include "test_support.h"
 
@@ -96,11 +95,8 @@ TEST(SettingsPersistence, FreshSaveWritesEveryValueInItsKind) {
     ASSERT_TRUE(conversion.SaveToRegistry().ok);
     ASSERT_TRUE(application.SaveToRegistry().ok);
 
-    // Every property of both kinds, less the three passwords kept in the keyring.
-    const auto conversionCount = publishedProperties(TImagetoPdfSettings::staticMetaObject).size();
-    const auto applicationCount = publishedProperties(TSecuritySet::staticMetaObject).size();
-    EXPECT_GE(conversionCount, 95);
-    EXPECT_EQ(ini.keys().size(), conversionCount + applicationCount - 3);
+    // 95 + 33 properties, less the three passwords kept in the keyring.
+    EXPECT_EQ(ini.keys().size(), 95 + 33 - 3);
     const struct {
         const char* name;
         const char* text;

@@ -1,6 +1,8 @@
 // Record handling seen through a canvas that records what it is asked to draw.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -32,7 +34,8 @@ class RecordingCanvas : public MetafileCanvas {
 
 const std::string& Fixtures() {
     static const std::string folder = [] {
-        const std::string out = test::TempFolder("MetafileRecordFixtures");
+        const std::string out =
+            test::TempFolder("MetafileRecordFixtures-" + std::to_string(getpid()));
         const test::ToolResult made = test::RunTool("/usr/bin/python3 '" PICADEX_SOURCE_DIR
                                                     "/tests/pdf/metafile/make_metafiles.py' '" +
                                                     out + "'");

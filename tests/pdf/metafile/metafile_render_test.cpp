@@ -2,6 +2,8 @@
 // qpdf and drawn by MuPDF, whose pixels must show the shapes, text and colours of each file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,7 +22,7 @@ namespace {
 // The fixtures, written once per test program run.
 const std::string& Fixtures() {
     static const std::string folder = [] {
-        const std::string out = test::TempFolder("MetafileFixtures");
+        const std::string out = test::TempFolder("MetafileFixtures-" + std::to_string(getpid()));
         const test::ToolResult made = test::RunTool("/usr/bin/python3 '" PICADEX_SOURCE_DIR
                                                     "/tests/pdf/metafile/make_metafiles.py' '" +
                                                     out + "'");
