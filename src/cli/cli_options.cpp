@@ -4,6 +4,7 @@
 
 #include "cli/cli_batch.h"
 #include "cli/cli_export.h"
+#include "cli/cli_scan.h"
 #include "cli/cli_secrets.h"
 
 namespace picadex::cli {
@@ -18,7 +19,8 @@ const char* const kDescription =
     "  picadex-cli [options] INPUT... -o OUT.pdf\n"
     "  picadex-cli [options] INPUT... --split PATTERN --outdir DIR\n"
     "  picadex-cli [options] --batch FOLDER... [--mode same|sub|custom] [--outdir DIR]\n"
-    "  picadex-cli INPUT... --export-images DIR [--pattern P] | --export-tiff FILE";
+    "  picadex-cli INPUT... --export-images DIR [--pattern P] | --export-tiff FILE\n"
+    "  picadex-cli --scan [--device NAME] [--source S] [--scan-pages N] -o OUT.pdf";
 
 const char* const kExitStatus =
     "\nExit status: 0 written, 1 written with skipped images or unwritten split documents,\n"
@@ -61,6 +63,14 @@ struct TOptionTable {
                                "Names of exported images (default \"{#:000}_{basename}\").", "P"};
     QCommandLineOption exportTiff{"export-tiff", "Write the inputs as one multi-page TIFF.",
                                   "FILE"};
+    QCommandLineOption listDevices{"list-devices", "List the scanners found and exit."};
+    QCommandLineOption scan{"scan", "Scan pages and build them instead of INPUT files."};
+    QCommandLineOption device{"device", "The scanner (default: the last used, or the first).",
+                              "NAME"};
+    QCommandLineOption source{"source",
+                              "The scanner's source: flatbed, feeder, duplex or its name.", "S"};
+    QCommandLineOption scanPages{"scan-pages",
+                                 "Pages to scan (default: one, or a feeder until empty).", "N"};
     QCommandLineOption quiet{{"q", "quiet"}, "No progress and no path on success."};
     QCommandLineOption verbose{{"v", "verbose"},
                                "One line per image: its name, size and how it was embedded."};
@@ -90,6 +100,11 @@ struct TOptionTable {
                                                  &exportImages,
                                                  &pattern,
                                                  &exportTiff,
+                                                 &listDevices,
+                                                 &scan,
+                                                 &device,
+                                                 &source,
+                                                 &scanPages,
                                                  &quiet,
                                                  &verbose,
                                                  &version,
@@ -118,6 +133,7 @@ QString Last(const QCommandLineParser& parser, const QCommandLineOption& option)
 
 // The checks between options, once each option is read.
 QString CheckCombination(const TCliOptions& options) {
+    if (const QString scan = CheckScanOptions(options); !scan.isEmpty()) return scan;
     if (options.batch) {
         if (options.defaults && !options.settingsFile.isEmpty())
             return QStringLiteral("--defaults and --settings exclude each other");
@@ -126,7 +142,7 @@ QString CheckCombination(const TCliOptions& options) {
     if (IsExportRun(options)) return CheckExportOptions(options);
     if (!options.batchMode.isEmpty() || options.recursive)
         return QStringLiteral("--mode and --recursive go with --batch");
-    if (options.inputs.isEmpty()) return QStringLiteral("no input images given");
+    if (options.inputs.isEmpty() && !options.scan) return QStringLiteral("no input images given");
     if (options.split.isEmpty() == options.output.isEmpty())
         return QStringLiteral("give either -o FILE or --split PATTERN");
     if (!options.split.isEmpty() && options.outdir.isEmpty())
@@ -187,6 +203,18 @@ TParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     options.exportImages = Last(parser, table.exportImages);
     options.exportPattern = Last(parser, table.pattern);
     options.exportTiff = Last(parser, table.exportTiff);
+    options.listDevices = parser.isSet(table.listDevices);
+    options.scan = parser.isSet(table.scan);
+    options.device = Last(parser, table.device);
+    options.scanSource = Last(parser, table.source);
+    if (parser.isSet(table.scanPages)) {
+        bool ok = false;
+        options.scanPages = Last(parser, table.scanPages).toInt(&ok);
+        if (!ok || options.scanPages < 1) {
+            parsed.error = QStringLiteral("--scan-pages needs a number of pages from 1");
+            return parsed;
+        }
+    }
     // --before and --after: the later one given wins.
     const QStringList names = parser.optionNames();
     options.insertAfter =
@@ -216,7 +244,7 @@ TParsedCommandLine ParseCommandLine(const QStringList& arguments) {
         return parsed;
     }
 
-    if (!options.help && !options.version && !options.listSettings) {
+    if (!options.help && !options.version && !options.listSettings && !options.listDevices) {
         if (const QString error = CheckCombination(options); !error.isEmpty()) {
             parsed.error = error;
             return parsed;

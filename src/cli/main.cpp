@@ -11,6 +11,7 @@
 #include "cli/cli_inputs.h"
 #include "cli/cli_options.h"
 #include "cli/cli_progress.h"
+#include "cli/cli_scan.h"
 #include "cli/cli_secrets.h"
 #include "cli/cli_settings_list.h"
 #include "cli/cli_stdio.h"
@@ -150,6 +151,8 @@ int main(int argc, char** argv) {
         return kWritten;
     }
 
+    if (options.listDevices) return cli::ListScanDevices();
+
     // Every input is looked at before anything is converted; with --skip-bad a bad one stays in
     // its place and the build reports and skips it.
     QStringList given = options.inputs;
@@ -158,6 +161,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "picadex-cli: no private folder: %s\n",
                      qUtf8Printable(stdioFolder.errorString()));
         return kNothingWritten;
+    }
+    QTemporaryDir scanFolder;  // the scanned pages, until they are built
+    bool scanIncomplete = false;
+    if (options.scan) {
+        const cli::TScannedInputs scanned = cli::ScanInputs(options, *session, scanFolder.path());
+        if (scanned.exitCode != 0) return scanned.exitCode;
+        given = scanned.files;
+        scanIncomplete = scanned.incomplete;
     }
     for (QString& input : given) {
         if (input == QLatin1String("-")) {
@@ -310,5 +321,6 @@ int main(int argc, char** argv) {
     } else if (!options.quiet) {
         std::printf("%s\n", cli::Printable(split ? options.outdir : options.output).constData());
     }
-    return progress.skipped() > 0 || !paged.problems.isEmpty() ? kWrittenWithSkips : kWritten;
+    return progress.skipped() > 0 || !paged.problems.isEmpty() || scanIncomplete ? kWrittenWithSkips
+                                                                                 : kWritten;
 }

@@ -1,6 +1,7 @@
 #include "scan/scan_settings.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "settings/imageto_pdf_settings.h"
 #include "settings/security_set.h"
@@ -25,6 +26,15 @@ TScanRequest RequestFromSettings(const TImagetoPdfSettings& conversion,
         request.area = area;
     }
     return request;
+}
+
+int ChooseResolution(const TScanCapabilities& capabilities, int wanted) {
+    const int target = wanted > 0 ? wanted : kDefaultResolution;
+    int best = 0;
+    for (const int dpi : capabilities.resolutions) {
+        if (best == 0 || std::abs(dpi - target) < std::abs(best - target)) best = dpi;
+    }
+    return best;
 }
 
 void RememberScan(const TScanRequest& request, int resolution, TImagetoPdfSettings& conversion,

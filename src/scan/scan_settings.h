@@ -18,6 +18,13 @@ inline constexpr double kMillimetresPerInch = 25.4;
 TScanRequest RequestFromSettings(const TImagetoPdfSettings& conversion,
                                  const TSecuritySet& application);
 
+// Document scans are made at 300 dpi unless a resolution was chosen.
+inline constexpr int kDefaultResolution = 300;
+
+// The offered resolution nearest to `wanted` (to the default when 0); 0 when the device offers
+// no choice.
+int ChooseResolution(const TScanCapabilities& capabilities, int wanted);
+
 // The device is always remembered; resolution, mode and frame only with "Save last settings".
 void RememberScan(const TScanRequest& request, int resolution, TImagetoPdfSettings& conversion,
                   TSecuritySet& application);

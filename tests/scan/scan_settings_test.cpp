@@ -72,5 +72,15 @@ TEST(ScanSettings, WithoutSaveLastSettingsOnlyTheDeviceIsRemembered) {
     EXPECT_EQ(conversion.ScanColorType, 0);
 }
 
+TEST(ScanSettings, TheResolutionIsTheOfferedOneNearestTheWish) {
+    TScanCapabilities caps;
+    caps.resolutions = {75, 150, 600};
+    for (const auto& [wanted, chosen] :
+         {std::pair{0, 150}, std::pair{300, 150}, std::pair{500, 600}, std::pair{50, 75}}) {
+        EXPECT_EQ(ChooseResolution(caps, wanted), chosen) << wanted;
+    }
+    EXPECT_EQ(ChooseResolution(TScanCapabilities{}, 300), 0);
+}
+
 }  // namespace
 }  // namespace picadex::scan
