@@ -2,6 +2,7 @@
 // the job list one by one, "&Stop", a device that is gone, and a device error.
 #include "app/joblist/job_list_model.h"
 #include "app/scan/scan_dialog.h"
+#include "app/settings_dialog/settings_dialog.h"
 #include "app/shell/app_folders.h"
 #include "app/shell/main_window.h"
 #include "sane_test_config.h"
@@ -108,6 +109,7 @@ class ScanDialogTest : public QObject {
     void aVanishedDeviceLeavesTheListOnRefresh();
     void noScannerAndADeviceErrorAreSaid();
     void fileMenuAndToolBarScanIntoTheJobList();
+    void scanSettingsTabShowsTwainOptionsDisabledAndKeepsThem();
 };
 
 void ScanDialogTest::initTestCase() {
@@ -271,6 +273,37 @@ void ScanDialogTest::fileMenuAndToolBarScanIntoTheJobList() {
     for (const QString& file : files) {
         QVERIFY2(file.startsWith(folders.workFolder() + QStringLiteral("/Scan")), qPrintable(file));
     }
+}
+
+void ScanDialogTest::scanSettingsTabShowsTwainOptionsDisabledAndKeepsThem() {
+    Session s;
+    TSecuritySet& a = s.settings->application();
+    a.SnEnable = true;
+    a.SnBuffered = true;
+    a.ScanSupport = TSecuritySet::ieaWIA;
+    a.ScanSettingsSave = false;
+    s.settings->save();
+    TfrmSetting dialog(*s.settings);
+    dialog.showTab(QStringLiteral("Scan Setting"));
+    auto* twainOnly = Find<QWidget>(&dialog, "wTwainOnly");
+    QVERIFY(!twainOnly->isEnabled());
+    for (const char* name :
+         {"chkScanEnable", "chkBuffered", "rbTwain", "rbWia", "chkDeleteLastImg"}) {
+        QVERIFY2(!Find<QWidget>(&dialog, name)->isEnabled(), name);
+    }
+    QVERIFY(twainOnly->toolTip().startsWith("TWAIN only"));
+    // What SANE scanning uses stays editable.
+    auto* saveLast = Find<QCheckBox>(&dialog, "chkSaveLastSettings");
+    QVERIFY(saveLast->isEnabled());
+    QVERIFY(Find<QWidget>(&dialog, "chkLogScan")->isEnabled());
+    saveLast->setChecked(true);
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(a.ScanSettingsSave);
+    // The TWAIN values are kept as they were stored.
+    QVERIFY(a.SnEnable);
+    QVERIFY(a.SnBuffered);
+    QCOMPARE(a.ScanSupport, TSecuritySet::ieaWIA);
 }
 
 }  // namespace picadex
