@@ -18,11 +18,35 @@ bool Stopped(const TReadControl& control) {
     return control.stop && control.stop->load();
 }
 
-// Checks what the backend announces before any data is read.
+void Refuse(const QString& device, const QString& why) {
+    throw TScanError(device, QStringLiteral("the scanner's page cannot be taken"), why);
+}
+
+// The size limits alone: before the start a backend may only estimate its format.
+void CheckSize(const SANE_Parameters& p, const QString& device, const TScanLimits& limits) {
+    if (p.pixels_per_line > limits.MaxWidth) {
+        Refuse(device,
+               QStringLiteral("a width of %1 pixels is out of range").arg(p.pixels_per_line));
+    }
+    if (p.lines > limits.MaxHeight) {
+        Refuse(device, QStringLiteral("a height of %1 lines is out of range").arg(p.lines));
+    }
+    if (p.lines > 0 && p.pixels_per_line > 0 &&
+        int64_t{p.lines} * p.pixels_per_line > limits.MaxPixels) {
+        Refuse(device,
+               QStringLiteral("%1 x %2 pixels are too many").arg(p.pixels_per_line).arg(p.lines));
+    }
+    if (p.lines > 0 && p.bytes_per_line > 0 &&
+        int64_t{p.lines} * p.bytes_per_line > limits.MaxBytes) {
+        Refuse(device, QStringLiteral("it would take %1 bytes, more than the %2 allowed")
+                           .arg(int64_t{p.lines} * p.bytes_per_line)
+                           .arg(limits.MaxBytes));
+    }
+}
+
+// Checks what the backend announces once started, before any data is read.
 void CheckParameters(const SANE_Parameters& p, const QString& device, const TScanLimits& limits) {
-    const auto refuse = [&](const QString& why) {
-        throw TScanError(device, QStringLiteral("the scanner's page cannot be taken"), why);
-    };
+    const auto refuse = [&](const QString& why) { Refuse(device, why); };
     const bool rgb = p.format == SANE_FRAME_RGB;
     if (p.format != SANE_FRAME_GRAY && !rgb && p.format != SANE_FRAME_RED &&
         p.format != SANE_FRAME_GREEN && p.format != SANE_FRAME_BLUE) {
@@ -31,14 +55,11 @@ void CheckParameters(const SANE_Parameters& p, const QString& device, const TSca
     if (p.depth != 8 && p.depth != 16 && !(p.depth == 1 && p.format == SANE_FRAME_GRAY)) {
         refuse(QStringLiteral("%1 bits per sample are not supported").arg(p.depth));
     }
-    if (p.pixels_per_line <= 0 || p.pixels_per_line > limits.MaxWidth) {
+    if (p.pixels_per_line <= 0) {
         refuse(QStringLiteral("a width of %1 pixels is out of range").arg(p.pixels_per_line));
     }
-    if (p.lines == 0 || p.lines < -1 || p.lines > limits.MaxHeight) {
+    if (p.lines == 0 || p.lines < -1) {
         refuse(QStringLiteral("a height of %1 lines is out of range").arg(p.lines));
-    }
-    if (p.lines > 0 && int64_t{p.lines} * p.pixels_per_line > limits.MaxPixels) {
-        refuse(QStringLiteral("%1 x %2 pixels are too many").arg(p.pixels_per_line).arg(p.lines));
     }
     const int64_t needed = (int64_t{p.pixels_per_line} * (rgb ? 3 : 1) * p.depth + 7) / 8;
     if (p.bytes_per_line < needed || p.bytes_per_line > needed + 4096) {
@@ -46,11 +67,7 @@ void CheckParameters(const SANE_Parameters& p, const QString& device, const TSca
                    .arg(p.bytes_per_line)
                    .arg(p.pixels_per_line));
     }
-    if (p.lines > 0 && int64_t{p.lines} * p.bytes_per_line > limits.MaxBytes) {
-        refuse(QStringLiteral("it would take %1 bytes, more than the %2 allowed")
-                   .arg(int64_t{p.lines} * p.bytes_per_line)
-                   .arg(limits.MaxBytes));
-    }
+    CheckSize(p, device, limits);
 }
 
 // The rows without their padding, 16-bit samples reduced to their high byte.
@@ -90,6 +107,14 @@ TReadResult ReadPage(void* h, const QString& device, const TReadControl& control
         if (Stopped(control)) {
             sane_cancel(handle);
             return TReadResult::Stopped;
+        }
+        // What the backend expects before it starts: a page it could never deliver within the
+        // limits is refused without starting the device.
+        if (pass == 0) {
+            SANE_Parameters expected{};
+            if (sane_get_parameters(handle, &expected) == SANE_STATUS_GOOD) {
+                CheckSize(expected, device, control.limits);
+            }
         }
         SANE_Status status = sane_start(handle);
         if (status == SANE_STATUS_NO_DOCS && pass == 0) return TReadResult::NoDocuments;

@@ -96,7 +96,12 @@ TEST_P(ScanModes, OneFlatbedPageBecomesOneFileOfTheModeAndResolution) {
 INSTANTIATE_TEST_SUITE_P(Modes, ScanModes,
                          ::testing::Values(TModeCase{TColourMode::Colour, ".jpg", 8, 3},
                                            TModeCase{TColourMode::Grey, ".jpg", 8, 1},
-                                           TModeCase{TColourMode::LineArt, ".png", 1, 1}));
+                                           TModeCase{TColourMode::LineArt, ".png", 1, 1}),
+                         [](const ::testing::TestParamInfo<TModeCase>& info) {
+                             std::string name = ColourModeName(info.param.mode);
+                             std::erase(name, ' ');
+                             return name;
+                         });
 
 // Frames the device sends in other shapes: three colour passes, a height unknown in advance.
 TEST(ScanFrames, ThreePassColourAndHandScannerPagesAreWhole) {
