@@ -141,7 +141,10 @@ TReadResult ReadPage(void* h, const QString& device, const TReadControl& control
         std::vector<uint8_t> chunk(kReadChunk);
         int lastPercent = -1;
         for (;;) {
-            if (Stopped(control)) {
+            // A stop is honoured once data flows: backends that read in a thread of their own
+            // kill it on sane_cancel, and one killed while it is still starting can leave a C
+            // library lock taken for good.
+            if (!raw.empty() && Stopped(control)) {
                 sane_cancel(handle);
                 return TReadResult::Stopped;
             }
