@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <ostream>
 
 #include "imaging/image_loader.h"
 #include "sane_test_config.h"
@@ -72,6 +73,11 @@ struct TModeCase {
     int bits;
     int samples;
 };
+
+// Named by its mode in test listings.
+void PrintTo(const TModeCase& c, std::ostream* os) {
+    *os << ColourModeName(c.mode);
+}
 
 class ScanModes : public ::testing::TestWithParam<TModeCase> {};
 
