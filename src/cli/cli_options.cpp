@@ -4,6 +4,7 @@
 
 #include "cli/cli_batch.h"
 #include "cli/cli_export.h"
+#include "cli/cli_scan.h"
 #include "cli/cli_secrets.h"
 
 namespace picadex::cli {
@@ -19,7 +20,8 @@ const char* const kDescription =
     "  picadex-cli [options] INPUT... --split PATTERN --outdir DIR\n"
     "  picadex-cli [options] --batch FOLDER... [--mode same|sub|custom] [--outdir DIR]\n"
     "  picadex-cli INPUT... --export-images DIR [--pattern P] | --export-tiff FILE\n"
-    "  picadex-cli [options] INPUT... -o OUT.pdf --upload [--ftp-password-file F]";
+    "  picadex-cli [options] INPUT... -o OUT.pdf --upload [--ftp-password-file F]\n"
+    "  picadex-cli --scan [--device NAME] [--source S] [--scan-pages N] -o OUT.pdf";
 
 const char* const kExitStatus =
     "\nExit status: 0 written, 1 written with skipped images or unwritten split documents,\n"
@@ -75,6 +77,14 @@ struct TOptionTable {
                               "FTPPath...)."};
     QCommandLineOption ftpPasswordFile{
         "ftp-password-file", "The FTP password, read from F (- for standard input).", "F"};
+    QCommandLineOption listDevices{"list-devices", "List the scanners found and exit."};
+    QCommandLineOption scan{"scan", "Scan pages and build them instead of INPUT files."};
+    QCommandLineOption device{"device", "The scanner (default: the last used, or the first).",
+                              "NAME"};
+    QCommandLineOption source{"source",
+                              "The scanner's source: flatbed, feeder, duplex or its name.", "S"};
+    QCommandLineOption scanPages{"scan-pages",
+                                 "Pages to scan (default: one, or a feeder until empty).", "N"};
     QCommandLineOption quiet{{"q", "quiet"}, "No progress and no path on success."};
     QCommandLineOption verbose{{"v", "verbose"},
                                "One line per image: its name, size and how it was embedded."};
@@ -108,6 +118,11 @@ struct TOptionTable {
                                                  &exportTiff,
                                                  &upload,
                                                  &ftpPasswordFile,
+                                                 &listDevices,
+                                                 &scan,
+                                                 &device,
+                                                 &source,
+                                                 &scanPages,
                                                  &quiet,
                                                  &verbose,
                                                  &version,
@@ -144,6 +159,7 @@ QString CheckCombination(const TCliOptions& options) {
     if (options.ftpPasswordFile == QLatin1String("-") &&
         options.inputs.contains(QStringLiteral("-")))
         return QStringLiteral("standard input (\"-\") can be read only once");
+    if (const QString scan = CheckScanOptions(options); !scan.isEmpty()) return scan;
     if (options.batch) {
         if (options.defaults && !options.settingsFile.isEmpty())
             return QStringLiteral("--defaults and --settings exclude each other");
@@ -156,7 +172,7 @@ QString CheckCombination(const TCliOptions& options) {
     }
     if (!options.batchMode.isEmpty() || options.recursive)
         return QStringLiteral("--mode and --recursive go with --batch");
-    if (options.inputs.isEmpty()) return QStringLiteral("no input images given");
+    if (options.inputs.isEmpty() && !options.scan) return QStringLiteral("no input images given");
     if (options.split.isEmpty() == options.output.isEmpty())
         return QStringLiteral("give either -o FILE or --split PATTERN");
     if (!options.split.isEmpty() && options.outdir.isEmpty())
@@ -221,6 +237,18 @@ TParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     options.watermarksFile = Last(parser, table.watermarks);
     options.upload = parser.isSet(table.upload);
     options.ftpPasswordFile = Last(parser, table.ftpPasswordFile);
+    options.listDevices = parser.isSet(table.listDevices);
+    options.scan = parser.isSet(table.scan);
+    options.device = Last(parser, table.device);
+    options.scanSource = Last(parser, table.source);
+    if (parser.isSet(table.scanPages)) {
+        bool ok = false;
+        options.scanPages = Last(parser, table.scanPages).toInt(&ok);
+        if (!ok || options.scanPages < 1) {
+            parsed.error = QStringLiteral("--scan-pages needs a number of pages from 1");
+            return parsed;
+        }
+    }
     // --before and --after: the later one given wins.
     const QStringList names = parser.optionNames();
     options.insertAfter =
@@ -250,7 +278,7 @@ TParsedCommandLine ParseCommandLine(const QStringList& arguments) {
         return parsed;
     }
 
-    if (!options.help && !options.version && !options.listSettings) {
+    if (!options.help && !options.version && !options.listSettings && !options.listDevices) {
         if (const QString error = CheckCombination(options); !error.isEmpty()) {
             parsed.error = error;
             return parsed;

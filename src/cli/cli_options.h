@@ -36,11 +36,19 @@ struct TCliOptions {
     bool batch = false;  // --batch: the inputs are folders, one PDF each
     QString batchMode;   // --mode same|sub|custom
     bool recursive = false;
-    QString exportImages;     // --export-images DIR
-    QString exportPattern;    // --pattern P, the names of exported images
-    QString exportTiff;       // --export-tiff FILE
-    bool upload = false;      // --upload: send the written PDF to the FTP folder
-    QString ftpPasswordFile;  // --ftp-password-file F
+    QString exportImages;      // --export-images DIR
+    QString exportPattern;     // --pattern P, the names of exported images
+    QString exportTiff;        // --export-tiff FILE
+    bool upload = false;       // --upload: send the written PDF to the FTP folder
+    QString ftpPasswordFile;   // --ftp-password-file F
+    QString exportImages;      // --export-images DIR
+    QString exportPattern;     // --pattern P, the names of exported images
+    QString exportTiff;        // --export-tiff FILE
+    bool listDevices = false;  // --list-devices
+    bool scan = false;         // --scan: the pages of a scanner are the inputs
+    QString device;            // --device NAME
+    QString scanSource;        // --source NAME
+    int scanPages = 0;         // --scan-pages N; 0: a flatbed page, or a feeder until empty
 };
 
 struct TParsedCommandLine {

@@ -11,12 +11,13 @@
 #include "cli/cli_inputs.h"
 #include "cli/cli_options.h"
 #include "cli/cli_progress.h"
+#include "cli/cli_scan.h"
 #include "cli/cli_secrets.h"
 #include "cli/cli_settings_list.h"
 #include "cli/cli_stdio.h"
 #include "cli/cli_text.h"
-#include "cli/cli_watermarks.h"
 #include "cli/cli_upload.h"
+#include "cli/cli_watermarks.h"
 #include "convert/build_pdf_by_images.h"
 #include "convert/build_setup.h"
 #include "convert/ocr/text_recognition.h"
@@ -193,6 +194,7 @@ int main(int argc, char** argv) {
             }
         }
     }
+    if (options.listDevices) return cli::ListScanDevices();
 
     // Every input is looked at before anything is converted; with --skip-bad a bad one stays in
     // its place and the build reports and skips it.
@@ -202,6 +204,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "picadex-cli: no private folder: %s\n",
                      qUtf8Printable(stdioFolder.errorString()));
         return kNothingWritten;
+    }
+    QTemporaryDir scanFolder;  // the scanned pages, until they are built
+    bool scanIncomplete = false;
+    if (options.scan) {
+        const cli::TScannedInputs scanned = cli::ScanInputs(options, *session, scanFolder.path());
+        if (scanned.exitCode != 0) return scanned.exitCode;
+        given = scanned.files;
+        scanIncomplete = scanned.incomplete;
     }
     for (QString& input : given) {
         if (input == QLatin1String("-")) {
@@ -370,5 +380,6 @@ int main(int argc, char** argv) {
             return kNotUploaded;
         }
     }
-    return progress.skipped() > 0 || !paged.problems.isEmpty() ? kWrittenWithSkips : kWritten;
+    return progress.skipped() > 0 || !paged.problems.isEmpty() || scanIncomplete ? kWrittenWithSkips
+                                                                                 : kWritten;
 }

@@ -20,7 +20,13 @@ _picadex_cli() {
             compopt -o nospace 2>/dev/null
             COMPREPLY=($(compgen -W "$names" -- "$cur"))
             return ;;
-        --split|--pattern|--page)
+        --device)
+            COMPREPLY=($(compgen -W "$("${COMP_WORDS[0]}" --list-devices 2>/dev/null | cut -f1)" -- "$cur"))
+            return ;;
+        --source)
+            COMPREPLY=($(compgen -W "flatbed feeder duplex" -- "$cur"))
+            return ;;
+        --split|--pattern|--page|--scan-pages)
             return ;;
     esac
     if [[ $cur == -* ]]; then

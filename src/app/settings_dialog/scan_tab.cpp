@@ -42,9 +42,11 @@ TScanTab::TScanTab(QWidget* parent) : TSettingsTab(parent) {
                  NamedCheckBox("chkBuffered", QStringLiteral("Buffere&d transfer"), options_),
                  NamedCheckBox("chkCompatibility", QStringLiteral("&CompatibilityMode"), options_),
                  NamedCheckBox("chkMemoryHandle", QStringLiteral("&UseMemoryHandle"), options_)};
-    logScan_ = NamedCheckBox("chkLogScan", QStringLiteral("l&og Scan"), options_);
-    logPath_ = NamedLineEdit("edtLogPath", options_);
-    logButton_ = NamedButton("btnLogPath", QStringLiteral("..."), options_);
+    // The scan log is written by SANE scans too, so it stays outside the TWAIN options.
+    logScan_ = NamedCheckBox("chkLogScan", QStringLiteral("l&og Scan"), this);
+    logScan_->setToolTip(QStringLiteral("Write a line for every scanned page and scan error"));
+    logPath_ = NamedLineEdit("edtLogPath", this);
+    logButton_ = NamedButton("btnLogPath", QStringLiteral("..."), this);
     logButton_->setToolTip(QStringLiteral("Choose the log file"));
     deleteLast_ = NamedCheckBox("chkDeleteLastImg", QStringLiteral("Delete last image."), options_);
     auto* logRow = new QHBoxLayout;
@@ -53,23 +55,34 @@ TScanTab::TScanTab(QWidget* parent) : TSettingsTab(parent) {
     logRow->addWidget(logButton_);
     auto* optionsLayout = new QVBoxLayout(options_);
     for (QCheckBox* box : transfer_) optionsLayout->addWidget(box);
-    optionsLayout->addLayout(logRow);
     optionsLayout->addWidget(deleteLast_);
 
     saveLast_ = NamedCheckBox("chkSaveLastSettings", QStringLiteral("Save last settings"), this);
+    saveLast_->setToolTip(
+        QStringLiteral("Remember the scanner's resolution, mode and page area after a scan and "
+                       "start the next scan with them"));
 
+    // Scanning goes through SANE; these options belong to the TWAIN interface. They keep their
+    // stored values and are shown, but cannot be changed here.
+    twainOnly_ = new QWidget(this);
+    twainOnly_->setObjectName(QStringLiteral("wTwainOnly"));
     const QString note = QStringLiteral(
-        "There is no TWAIN or WIA scanner interface on this system: the scanner's own defaults "
-        "are not read, and these settings are kept as they are.");
-    for (QWidget* w : std::initializer_list<QWidget*>{this, apiGroup, enable_, options_}) {
+        "TWAIN only: scanning here goes through SANE, which has no such option. The value is "
+        "kept as stored.");
+    for (QWidget* w : std::initializer_list<QWidget*>{twainOnly_, apiGroup, enable_, options_}) {
         w->setToolTip(note);
     }
+    auto* twainLayout = new QVBoxLayout(twainOnly_);
+    twainLayout->setContentsMargins(0, 0, 0, 0);
+    twainLayout->addWidget(apiGroup);
+    twainLayout->addWidget(enable_);
+    twainLayout->addWidget(options_);
+    twainOnly_->setEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(apiGroup);
-    layout->addWidget(enable_);
-    layout->addWidget(options_);
     layout->addWidget(saveLast_);
+    layout->addLayout(logRow);
+    layout->addWidget(twainOnly_);
     layout->addStretch();
 
     for (QAbstractButton* button :

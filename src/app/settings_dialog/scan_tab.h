@@ -13,8 +13,8 @@ class QRadioButton;
 
 namespace picadex {
 
-// Neither TWAIN nor WIA exists here, so no source's defaults are read; the values are kept as
-// stored and can still be edited.
+// Scanning goes through SANE: "Save last settings" keeps its meaning there; the TWAIN and WIA
+// options are kept as stored and shown disabled.
 class TScanTab : public TSettingsTab {
     Q_OBJECT
 
@@ -41,6 +41,7 @@ class TScanTab : public TSettingsTab {
     QRadioButton* twain_;
     QRadioButton* wia_;
     QCheckBox* saveLast_;
+    QWidget* twainOnly_;
 };
 
 }  // namespace picadex

@@ -11,6 +11,7 @@
 #include "app/lang/form_localiser.h"
 #include "app/lang/language.h"
 #include "app/ordering/ordering_commands.h"
+#include "app/scan/scan_dialog.h"
 #include "app/settings_dialog/settings_dialog.h"
 #include "app/shell/app_folders.h"
 #include "app/shell/dialog_service.h"
@@ -166,6 +167,9 @@ void TfrmMain::createActions() {
     connect(a, &QAction::triggered, this, &TfrmMain::actInsertImageExecute);
     a = makeAction("actAddDir", QStringLiteral("Add a &Directory..."), TCommand::Add);
     connect(a, &QAction::triggered, this, &TfrmMain::actAddDirExecute);
+    a = makeAction("actScan", QStringLiteral("&Scan..."), TCommand::Add);
+    a->setStatusTip(QStringLiteral("Scan pages into the list"));
+    connect(a, &QAction::triggered, this, &TfrmMain::actScanExecute);
     a = makeAction("actImportList", QStringLiteral("I&mport List"), TCommand::Add);
     connect(a, &QAction::triggered, this, &TfrmMain::actImportListExecute);
     a = makeAction("actExportList", QStringLiteral("&Export List"), TCommand::ExportList);
@@ -254,12 +258,19 @@ void TfrmMain::createActions() {
 
 void TfrmMain::applyIcons() {
     static const std::pair<const char*, TToolIcon> icons[] = {
-        {"actAddImage", TToolIcon::AddImage},     {"actAddDir", TToolIcon::AddDirectory},
-        {"actRemove", TToolIcon::Remove},         {"actClear", TToolIcon::Clear},
-        {"actSetting", TToolIcon::Setting},       {"actHelp", TToolIcon::Help},
-        {"actPrior", TToolIcon::Prior},           {"actNext", TToolIcon::Next},
-        {"actZoomIn", TToolIcon::ZoomIn},         {"actZoomOut", TToolIcon::ZoomOut},
-        {"actActualSize", TToolIcon::ActualSize}, {"actBestFit", TToolIcon::BestFit},
+        {"actAddImage", TToolIcon::AddImage},
+        {"actAddDir", TToolIcon::AddDirectory},
+        {"actRemove", TToolIcon::Remove},
+        {"actClear", TToolIcon::Clear},
+        {"actSetting", TToolIcon::Setting},
+        {"actHelp", TToolIcon::Help},
+        {"actPrior", TToolIcon::Prior},
+        {"actNext", TToolIcon::Next},
+        {"actZoomIn", TToolIcon::ZoomIn},
+        {"actZoomOut", TToolIcon::ZoomOut},
+        {"actActualSize", TToolIcon::ActualSize},
+        {"actBestFit", TToolIcon::BestFit},
+        {"actScan", TToolIcon::Scan},
     };
     for (const auto& [name, kind] : icons) {
         if (QAction* action = findChild<QAction*>(QString::fromLatin1(name))) {
@@ -283,9 +294,9 @@ void TfrmMain::createMenus() {
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    fill(file,
-         {"actAddImage", "actInsertImage", "actAddDir", nullptr, "actImportList", "actExportList",
-          nullptr, "actDir2PDF", nullptr, "actSetting", "actRecoverDefault", nullptr, "actExit"});
+    fill(file, {"actAddImage", "actInsertImage", "actAddDir", "actScan", nullptr, "actImportList",
+                "actExportList", nullptr, "actDir2PDF", nullptr, "actSetting", "actRecoverDefault",
+                nullptr, "actExit"});
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
     fill(edit, {"actRemove", "actClear", nullptr, "actSelectAll", "actInverseSelect", nullptr,
@@ -352,6 +363,7 @@ void TfrmMain::createToolBars() {
     addButton->setText(QStringLiteral("Add image(s)"));
     top->addWidget(addButton);
     top->addAction(findChild<QAction*>(QStringLiteral("actAddDir")));
+    top->addAction(findChild<QAction*>(QStringLiteral("actScan")));
     top->addSeparator();
 
     outputCaption_ = new QLabel(QStringLiteral("Output:"), top);
@@ -845,6 +857,17 @@ void TfrmMain::actDir2PDFExecute() {
         return;
     }
     TFrmMakeDirPDF dialog(settings_, dialogs_, *progress_, this);
+    dialogs_.execDialog(dialog);
+}
+
+void TfrmMain::actScanExecute() {
+    if (buildCommands_->running()) {
+        return;
+    }
+    TfrmScan dialog(settings_, folders_.workFolder(), dialogs_, this);
+    // Each page joins the list as soon as it is written.
+    connect(&dialog, &TfrmScan::pageScanned, this,
+            [this](const QString& path) { addFiles({path}); });
     dialogs_.execDialog(dialog);
 }
 

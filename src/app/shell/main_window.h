@@ -120,6 +120,8 @@ class TfrmMain : public QMainWindow {
     void actPriorExecute();
     void actNextExecute();
     void actDir2PDFExecute();
+    // The scan dialog; its pages are appended to the list as they come.
+    void actScanExecute();
     // Build command `command` (0..7): becomes the build button's command and is remembered.
     void runBuildCommand(int command);
     // The settings dialog on the page named `tabName` (the first page when empty); after OK

@@ -51,6 +51,8 @@ const char* ThemeName(TToolIcon kind) {
             return "transform-crop";
         case TToolIcon::Reload:
             return "view-refresh";
+        case TToolIcon::Scan:
+            return "scanner";
         default:
             return "";
     }
@@ -144,6 +146,17 @@ void Draw(QPainter& p, TToolIcon kind) {
                 path.closeSubpath();
                 return path;
             }());
+            break;
+        case TToolIcon::Scan:
+            // A flatbed with its lid raised and the light bar across the glass.
+            p.setPen(QPen(kInk, 1.2));
+            p.setBrush(QColor(225, 225, 225));
+            p.drawRect(QRectF(2.5, 12.5, 19, 7));
+            p.setBrush(QColor(190, 190, 190));
+            p.drawPolygon(
+                QPolygonF({QPointF(3, 12), QPointF(7, 4), QPointF(23, 4), QPointF(21, 12)}));
+            p.setPen(QPen(kAccent, 2));
+            p.drawLine(QPointF(5, 15.5), QPointF(19, 15.5));
             break;
         case TToolIcon::Remove:
         case TToolIcon::Clear:

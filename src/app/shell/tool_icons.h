@@ -33,6 +33,7 @@ enum class TToolIcon {
     Sharpen,
     Effects,
     Reload,
+    Scan,
 };
 
 // The theme's icon of that name, else the drawn one.
