@@ -41,9 +41,6 @@ struct TCliOptions {
     QString exportTiff;        // --export-tiff FILE
     bool upload = false;       // --upload: send the written PDF to the FTP folder
     QString ftpPasswordFile;   // --ftp-password-file F
-    QString exportImages;      // --export-images DIR
-    QString exportPattern;     // --pattern P, the names of exported images
-    QString exportTiff;        // --export-tiff FILE
     bool listDevices = false;  // --list-devices
     bool scan = false;         // --scan: the pages of a scanner are the inputs
     QString device;            // --device NAME
