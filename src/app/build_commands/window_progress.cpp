@@ -60,6 +60,10 @@ void TWindowBuildProgress::TextNotRecognised(int index, const QString& path,
                                                 reason);
 }
 
+void TWindowBuildProgress::Warning(const QString& text) {
+    warnings_ << text;
+}
+
 void TWindowBuildProgress::Finished() {
     if (bar_) bar_->setValue(bar_->maximum());
     HideAll();
@@ -71,6 +75,11 @@ void TWindowBuildProgress::Finished() {
                                  .arg(unreadText_.join(QLatin1Char('\n'))),
                              TMessageIcon::Information);
         unreadText_.clear();
+    }
+    if (!warnings_.isEmpty()) {
+        dialogs_.showMessage(window_, QString::fromLatin1(kApplicationTitle),
+                             warnings_.join(QLatin1Char('\n')), TMessageIcon::Warning);
+        warnings_.clear();
     }
 }
 

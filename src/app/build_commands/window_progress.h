@@ -23,6 +23,7 @@ class TWindowBuildProgress : public TBuildProgress {
     bool ImagePlaced(int index) override;
     bool ImageFailed(int number, const QString& path, const QString& reason) override;
     void TextNotRecognised(int index, const QString& path, const QString& reason) override;
+    void Warning(const QString& text) override;
     void Finished() override;
     bool RetrySave(const QString& target, const QString& reason) override;
 
@@ -35,6 +36,7 @@ class TWindowBuildProgress : public TBuildProgress {
     QProgressBar* bar_;
     QStringList files_;
     QStringList unreadText_;  // images left without a text layer, with the reason
+    QStringList warnings_;    // what the build did not do as asked (a watermark not drawn)
 };
 
 // The question asked when an output cannot be written: the build's reason (the target and why,

@@ -4,6 +4,7 @@
 #include "app/build_commands/mail_delivery.h"
 #include "app/build_commands/multi_pdf_dialog.h"
 #include "app/build_commands/output_names.h"
+#include "app/build_commands/window_progress.h"
 #include "app/ftp/ftp_transport.h"
 #include "app/joblist/job_list_model.h"
 #include "app/lang/language.h"
@@ -142,6 +143,22 @@ class BuildCommandsTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // What a build could not do as asked (a watermark not drawn) is said once it has ended.
+    void warningsAreShownWhenTheBuildEnds() {
+        QWidget window;
+        test::TFakeDialogs dialogs;
+        TfrmAddDirProgressing progress;
+        TWindowBuildProgress build(&window, dialogs, progress, nullptr, {QStringLiteral("a.png")});
+        build.Warning(QStringLiteral("watermark \"Draft\" was not drawn: no such font"));
+        QVERIFY(dialogs.messages.isEmpty());
+        build.Finished();
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(dialogs.messages[0].text.contains(QStringLiteral("\"Draft\" was not drawn")));
+        QCOMPARE(dialogs.messages[0].icon, TMessageIcon::Warning);
+        build.Finished();
+        QCOMPARE(dialogs.messages.size(), 1);
+    }
+
     void initTestCase() { InstallLanguage(LoadLanguage({})); }
 
     void oneFileBuildAsksToOpenIt_data() {
