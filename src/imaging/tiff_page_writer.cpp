@@ -13,6 +13,7 @@
 
 #include "imaging/internal/image_impl.h"
 #include "imaging/internal/magick_runtime.h"
+#include "imaging/internal/tiff_open.h"
 
 namespace picadex::imaging {
 
@@ -68,19 +69,6 @@ bool IsGrey(const Magick::Image& image) {
            t == Magick::GrayscaleMatteType;
 }
 
-// libtiff reports through this handler instead of printing; the last message is kept.
-int KeepError(TIFF*, void* user, const char* module, const char* fmt, va_list args) {
-    char text[512];
-    std::vsnprintf(text, sizeof text, fmt, args);
-    auto* message = static_cast<std::string*>(user);
-    *message = module ? std::string(module) + ": " + text : std::string(text);
-    return 1;
-}
-
-int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;
-}
-
 }  // namespace
 
 struct TiffPageWriter::State {
@@ -114,12 +102,8 @@ TiffPageWriter::TiffPageWriter(const QString& path) : state_(std::make_unique<St
                                                  "\": " + state_->temp.errorString().toStdString());
     }
     state_->temp.close();
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, KeepError, &state_->lastError);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreWarning, nullptr);
-    state_->tiff =
-        TIFFOpenExt(QFile::encodeName(state_->temp.fileName()).constData(), "w", options);
-    TIFFOpenOptionsFree(options);
+    // The state closes the handle itself (close() also flushes the last page).
+    state_->tiff = internal::CreateTiffFile(state_->temp.fileName(), state_->lastError).release();
     if (!state_->tiff) state_->fail(ImageErrorKind::Io, "cannot start the TIFF file");
 }
 

@@ -1,16 +1,9 @@
 #include "imaging/tiff_thumbnail.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <tiffio.h>
-#include <unistd.h>
-
-#include <QFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -19,6 +12,7 @@
 
 #include "imaging/image_error.h"
 #include "imaging/imaging_limits.h"
+#include "imaging/internal/tiff_open.h"
 #include "imaging/qimage_conversion.h"
 
 namespace picadex::imaging {
@@ -28,22 +22,6 @@ namespace {
 std::string Quoted(const QString& path) {
     return "\"" + path.toStdString() + "\"";
 }
-
-int KeepError(TIFF*, void* user, const char* module, const char* fmt, va_list args) {
-    char text[512];
-    std::vsnprintf(text, sizeof text, fmt, args);
-    auto* message = static_cast<std::string*>(user);
-    *message = module ? std::string(module) + ": " + text : std::string(text);
-    return 1;
-}
-
-int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;
-}
-
-struct TiffCloser {
-    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
-};
 
 // Box-filters source rows, arriving top to bottom, into the rows of a smaller picture.
 class Shrinker {
@@ -113,26 +91,9 @@ class Shrinker {
 
 ReducedTiff LoadReducedTiff(const QString& path, QSize box, bool upright) {
     if (box.isEmpty()) throw ImageError(ImageErrorKind::InvalidArgument, "empty thumbnail box");
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat info {};
-    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const std::string why = fd < 0 ? std::strerror(errno) : "not a regular file";
-        if (fd >= 0) close(fd);
-        throw ImageError(ImageErrorKind::Io, "cannot open " + Quoted(path) + ": " + why);
-    }
     std::string lastError;
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, KeepError, &lastError);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreWarning, nullptr);
     // "m": read, not mapped; a mapped file would count in full against the process.
-    const std::unique_ptr<TIFF, TiffCloser> tiff(
-        TIFFFdOpenExt(fd, name.constData(), "rm", options));
-    TIFFOpenOptionsFree(options);
-    if (!tiff) {
-        close(fd);
-        throw ImageError(ImageErrorKind::Corrupt, "cannot read " + Quoted(path) + ": " + lastError);
-    }
+    const internal::TiffHandle tiff = internal::OpenTiffFile(path, lastError, "rm");
     TIFF* tif = tiff.get();
     auto fail = [&](ImageErrorKind kind, const std::string& what) {
         throw ImageError(kind, Quoted(path) + ": " + what +

@@ -101,7 +101,7 @@ std::string Quoted(const QString& path) {
 
 }  // namespace
 
-TiffHandle OpenTiffFile(const QString& path, std::string& lastError) {
+TiffHandle OpenTiffFile(const QString& path, std::string& lastError, const char* mode) {
     const QByteArray name = QFile::encodeName(path);
     const int fd = open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
@@ -111,7 +111,7 @@ TiffHandle OpenTiffFile(const QString& path, std::string& lastError) {
         throw ImageError(ImageErrorKind::Io, "cannot open " + Quoted(path) + ": " + why);
     }
     Options options(lastError);
-    TiffHandle tiff(TIFFFdOpenExt(fd, name.constData(), "r", options.options));
+    TiffHandle tiff(TIFFFdOpenExt(fd, name.constData(), mode, options.options));
     if (!tiff) {
         close(fd);
         throw ImageError(ImageErrorKind::Corrupt,
@@ -119,6 +119,11 @@ TiffHandle OpenTiffFile(const QString& path, std::string& lastError) {
                              (lastError.empty() ? std::string("no TIFF file") : lastError));
     }
     return tiff;
+}
+
+TiffHandle CreateTiffFile(const QString& path, std::string& lastError) {
+    Options options(lastError);
+    return TiffHandle(TIFFOpenExt(QFile::encodeName(path).constData(), "w", options.options));
 }
 
 TiffHandle OpenTiffBytes(std::span<const uint8_t> bytes, std::string& lastError) {

@@ -19,9 +19,13 @@ struct TiffCloser {
 using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 
 // Opens a regular file without waiting and reads its first directory. libtiff's last error goes
-// into `lastError`, which must outlive the handle. Throws ImageError: Io when the file cannot be
-// opened, Corrupt when libtiff refuses it.
-TiffHandle OpenTiffFile(const QString& path, std::string& lastError);
+// into `lastError`, which must outlive the handle. `mode` is libtiff's ("rm" reads without
+// mapping the file). Throws ImageError: Io when the file cannot be opened, Corrupt when libtiff
+// refuses it.
+TiffHandle OpenTiffFile(const QString& path, std::string& lastError, const char* mode = "r");
+
+// A new file at `path` to write pages into; null when it cannot be made (`lastError` says why).
+TiffHandle CreateTiffFile(const QString& path, std::string& lastError);
 
 // The same over bytes that outlive the handle; null when libtiff refuses them.
 TiffHandle OpenTiffBytes(std::span<const uint8_t> bytes, std::string& lastError);
