@@ -541,6 +541,14 @@ double TPDFPageTree::Height() {
     return page_ ? height_ : 0;
 }
 
+double TPDFPageTree::HeightOf(int n) {
+    TPDFDictionary* page = FindPage(n);
+    if (!page) return 0;
+    if (TPDFArray* box = AsArray(Inherited(page, "MediaBox")))
+        return std::fabs(NumberAt(box, 3) - NumberAt(box, 1));
+    return defaultHeight;
+}
+
 void TPDFPageTree::SetWidth(double width) {
     if (!page_) return;
     const double height = Height();

@@ -49,6 +49,9 @@ class TPDFPageTree {
     // The selected page's media box size, inherited from an ancestor when the page has none.
     double Width();
     double Height();
+    // Page n's media box height (own or inherited), without selecting it; the default height
+    // when it has none, 0 when there is no page n.
+    double HeightOf(int n);
     void SetWidth(double width);
     void SetHeight(double height);
     void SetCropBox(double x1, double y1, double x2, double y2);

@@ -140,6 +140,18 @@ class TVellix {
     // or already a text string starting with FE FF.
     TPDFIndRef* NewOutline(TPDFIndRef* parent, const std::string& title, int page, double position);
 
+    // Link annotations on the selected page over the box (left, top, width, height) in caller
+    // units; bit 0 of `options` shows a border. The address and file name are stored as given.
+    // `position` is the top of the view on the target page. 0 when nothing was added (no
+    // selected page, a target page that does not exist, numbers that cannot be written).
+    int AddLinkToWeb(double left, double top, double width, double height,
+                     const std::string& address, int options);
+    int AddLinkToPage(double left, double top, double width, double height, int page,
+                      double position, int options);
+    int AddLinkToFile(double left, double top, double width, double height,
+                      const std::string& fileName, int page, double position, int newWindow,
+                      int options);
+
     // Images: a handle is the image itself, valid while its document is open.
     TPDFImage* AddImageFromFile(const std::string& path, int pageIndex = 1);
     TPDFImage* AddImageFromStream(std::istream& stream, int pageIndex = 1);
@@ -253,6 +265,12 @@ class TVellix {
     // The current layer's content `before` + content + `after`, stored and loaded with every
     // writer state pending; false when the layer cannot be edited.
     bool WrapLayer(const std::string& before, const std::string& after);
+    // Appends a link annotation carrying `action` to the selected page; 0 when it cannot.
+    int AddLink(double left, double top, double width, double height, int options,
+                TPDFDictionary* action);
+    // A destination [page, /XYZ, 0, top, 0] with `position` converted on page `page` of the
+    // selected document (on the selected page when `page` is not one of its pages).
+    TPDFArray* NewDestination(TPDFObject* page, int pageNumber, double position);
     // The group behind a handle of the selected document, nullptr for anything else.
     TPDFIndRef* GroupReference(TPDFObject* group) const;
 
