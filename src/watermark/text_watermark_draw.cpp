@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "pdf/vellix.h"
 #include "watermark/page_loop.h"
 #include "watermark/placeholders.h"
 #include "watermark/text_watermark.h"
+#include "watermark/watermark_link.h"
 
 namespace picadex {
 namespace {
@@ -95,8 +97,6 @@ bool TextWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QStr
             return false;
         }
     }
-    if (LinkAdd) warn(QStringLiteral("links over watermarks are not added by this version"));
-
     const TDocumentValues document = TDocumentValues::Of(engine);
     const QString expanded =
         ExpandDateTime(ExpandText(Text, &document, context.filePath, environment), DTDateMethod,
@@ -122,6 +122,7 @@ bool TextWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QStr
                  .arg(fontname, QString::fromStdString(font->family)));
     }
 
+    const TWatermarkLink link = LinkOf(*this);
     const double size = std::abs(static_cast<double>(fontsize));
     double red, green, blue;
     Components(fontcolor, red, green, blue);
@@ -157,6 +158,7 @@ bool TextWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QStr
         }
 
         bool drawn = true;
+        std::optional<TLinkBox> linkBox;  // where the text went, once drawn
         const TRotatedBox box = RotatedBox(page.width, page.height, angle);
         // An empty text (or one the font cannot show) has nothing to draw.
         if (!page.text.empty() && page.width > 0 && page.height > 0) {
@@ -208,6 +210,9 @@ bool TextWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QStr
                     }
                 }
                 if (stretched) engine.SetTextSize(size);
+                linkBox = TLinkBox{
+                    static_cast<double>(pageRect.left), static_cast<double>(pageRect.top),
+                    static_cast<double>(pageRect.right), static_cast<double>(pageRect.bottom)};
             } else if (Layout == wm_strech) {
                 double f = 1, mx = 0, my = 0;
                 if (!stretch(f, mx, my)) return true;
@@ -215,13 +220,20 @@ bool TextWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QStr
                 drawn = DrawBoxText(page, RoundEven(mx + area.left + box.drawX * f),
                                     RoundEven(my + area.top + box.drawY * f));
                 engine.SetTextSize(size);
+                const TRotatedBox scaled = RotatedBox(page.width * f, page.height * f, angle);
+                const double left = area.left + RoundEven(mx), top = area.top + RoundEven(my);
+                linkBox = TLinkBox{left, top, left + scaled.width, top + scaled.height};
             } else {
                 const TIntPoint at =
                     AnchorBox(area, RoundEven(box.width), RoundEven(box.height), position);
                 drawn = DrawBoxText(page, at.x + box.drawX, at.y + box.drawY);
+                linkBox = TLinkBox{static_cast<double>(at.x), static_cast<double>(at.y),
+                                   static_cast<double>(at.x + RoundEven(box.width)),
+                                   static_cast<double>(at.y + RoundEven(box.height))};
             }
         }
         if (highlight) engine.SetTextHighlight(0);
+        if (drawn && linkBox) AddWatermarkLinks(engine, link, *linkBox, d, warnings);
         if (context.preview) {
             engine.SetLineColor(0, 0, 0);
             engine.SetLineDash(3, 3);
