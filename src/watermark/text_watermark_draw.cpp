@@ -210,9 +210,7 @@ bool TextWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QStr
                     }
                 }
                 if (stretched) engine.SetTextSize(size);
-                linkBox = TLinkBox{
-                    static_cast<double>(pageRect.left), static_cast<double>(pageRect.top),
-                    static_cast<double>(pageRect.right), static_cast<double>(pageRect.bottom)};
+                linkBox = LinkBoxOf(pageRect);
             } else if (Layout == wm_strech) {
                 double f = 1, mx = 0, my = 0;
                 if (!stretch(f, mx, my)) return true;
@@ -227,9 +225,8 @@ bool TextWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QStr
                 const TIntPoint at =
                     AnchorBox(area, RoundEven(box.width), RoundEven(box.height), position);
                 drawn = DrawBoxText(page, at.x + box.drawX, at.y + box.drawY);
-                linkBox = TLinkBox{static_cast<double>(at.x), static_cast<double>(at.y),
-                                   static_cast<double>(at.x + RoundEven(box.width)),
-                                   static_cast<double>(at.y + RoundEven(box.height))};
+                linkBox = LinkBoxOf(
+                    {at.x, at.y, at.x + RoundEven(box.width), at.y + RoundEven(box.height)});
             }
         }
         if (highlight) engine.SetTextHighlight(0);

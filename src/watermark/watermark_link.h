@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "watermark/placement.h"
 #include "watermark/watermark_item.h"
 
 namespace pdf {
@@ -42,6 +43,10 @@ TWatermarkLink LinkOf(const Item& item) {
 struct TLinkBox {
     double left = 0, top = 0, right = 0, bottom = 0;
 };
+inline TLinkBox LinkBoxOf(const TIntRect& rect) {
+    return {static_cast<double>(rect.left), static_cast<double>(rect.top),
+            static_cast<double>(rect.right), static_cast<double>(rect.bottom)};
+}
 
 // The page a page link placed on page `page` of a `pageCount`-page document goes to; it may lie
 // outside 1..pageCount.

@@ -95,7 +95,9 @@ TEST(VellixLinks, AnnotationsAsWritten) {
             expected.replace(at, 5, PageReference(engine, 2));
         EXPECT_EQ(c.add(engine), expected.empty() ? 0 : 1) << c.name;
         EXPECT_EQ(Annotation(engine, 0), expected) << c.name;
-        if (expected.empty()) EXPECT_FALSE(engine.pages().selectedPage()->Has("Annots")) << c.name;
+        if (expected.empty()) {
+            EXPECT_FALSE(engine.pages().selectedPage()->Has("Annots")) << c.name;
+        }
     }
 }
 
