@@ -1,5 +1,5 @@
-// picadex-cli --watermarks with links: the built file carries the link annotations of the
-// watermark list on the pages it selects, as pikepdf reads them.
+// picadex-cli's navigation, as pikepdf reads it: the link annotations of a watermark list on the
+// pages it selects, and one bookmark per image titled in any script.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -10,7 +10,7 @@ namespace {
 
 namespace test = pdf::test;
 
-class CliWatermarkLinks : public testing::Test {
+class CliLinks : public testing::Test {
   protected:
     void SetUp() override {
         folder = test::TempFolder(testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -44,7 +44,7 @@ class CliWatermarkLinks : public testing::Test {
     std::string folder;
 };
 
-TEST_F(CliWatermarkLinks, WebLinkOnTheSelectedPagesOnly) {
+TEST_F(CliLinks, WebLinkOnTheSelectedPagesOnly) {
     const test::ToolResult run = Build(
         "<WaterMarks><TextWM Name=\"site\"><Text>Visit us</Text>"
         "<PageNo>1</PageNo><PageRange>1,3</PageRange><LinkAdd>1</LinkAdd>"
@@ -57,7 +57,7 @@ TEST_F(CliWatermarkLinks, WebLinkOnTheSelectedPagesOnly) {
               "p3 border 0 0 1 URI https://example.org/a?b=1&c=\xC3\xA9\n");
 }
 
-TEST_F(CliWatermarkLinks, PageAndFileLinks) {
+TEST_F(CliLinks, PageAndFileLinks) {
     const test::ToolResult run = Build(
         "<WaterMarks><TextWM Name=\"next\"><Text>Next</Text><LinkAdd>1</LinkAdd>"
         "<LinkIsWeb>0</LinkIsWeb><LinkIsPage>1</LinkIsPage><linkPageMethod>1</linkPageMethod>"
@@ -76,6 +76,23 @@ TEST_F(CliWatermarkLinks, PageAndFileLinks) {
               "p1 border 0 0 0 GoTo page 2 /XYZ top 792\n"
               "p2 border 0 0 0 GoTo page 3 /XYZ top 792\n"
               "p2 border 0 0 0 GoToR other.pdf new False index 1 /XYZ top 792\n");
+}
+
+TEST_F(CliLinks, BookmarksKeepTitlesOutsideWindows1252) {
+    const std::string names[] = {"Caf\xC3\xA9 \xE2\x82\xAC", "\xD0\xA1\xD1\x82\xD1\x80\xD0\xB0"};
+    std::string inputs;
+    for (const std::string& name : names) {
+        ASSERT_EQ(
+            test::RunTool("cp '" + folder + "/a.png' '" + folder + "/" + name + ".png'").status, 0);
+        inputs += " '" + folder + "/" + name + ".png'";
+    }
+    const test::ToolResult run = test::RunTool(
+        std::string(PICADEX_CLI) + " --defaults --set pImagesize=false --set bmAdd=true" + inputs +
+        " -o '" + folder + "/out.pdf'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    test::ExpectQpdfClean(folder + "/out.pdf");
+    EXPECT_EQ(Links(), "outline 0 " + names[0] + " -> page 1 /XYZ top 792\n" + "outline 0 " +
+                           names[1] + " -> page 2 /XYZ top 792\noutlines count 2\n");
 }
 
 }  // namespace
