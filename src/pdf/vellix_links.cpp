@@ -51,10 +51,16 @@ int TVellix::AddLink(double left, double top, double width, double height, int o
     TPDFIndRef* reference = selected_->ReferenceTo(link);
     if (!reference) return 0;
 
-    TPDFArray* annotations = page->GetArray("Annots");
-    if (!annotations) {
-        // Absent, or something other than an array: a list of annotations starts here.
+    TPDFArray* annotations = AsArray(page->GetValue("Annots", false));
+    if (!annotations || annotations->indirect) {
+        // Absent, or something other than an array: a list of annotations starts here. An
+        // indirect list may be shared with other pages, so the page gets a copy of its own.
+        TPDFArray* shared = page->GetArray("Annots");
         annotations = s.NewArray();
+        if (shared) {
+            annotations->Reserve(shared->Count() + 1);
+            for (TPDFObject* item : shared->items()) annotations->Append(item);
+        }
         page->SetValue("Annots", annotations);
     }
     annotations->Append(reference);

@@ -165,6 +165,30 @@ TEST(VellixLinks, TheAnnotationListIsKeptOrReplaced) {
     }
 }
 
+TEST(VellixLinks, AListSharedByPagesStaysWithTheOthers) {
+    TVellix engine;
+    engine.NewPage();
+    engine.SelectPage(1);
+    ASSERT_EQ(engine.AddLinkToWeb(0, 0, 5, 5, "first", 0), 1);
+    TPDFDocument& document = engine.document();
+    TPDFArray* shared = engine.pages().selectedPage()->GetArray("Annots");
+    TPDFIndRef* reference = document.ReferenceTo(shared);
+    engine.pages().selectedPage()->SetValue("Annots", reference);
+    engine.pages().FindPage(2)->SetValue(
+        "Annots", document.structure().NewReference(reference->objectNumber, 0));
+
+    ASSERT_EQ(engine.AddLinkToWeb(0, 0, 5, 5, "second", 0), 1);
+    EXPECT_EQ(AnnotationCount(engine), 2u);
+    EXPECT_NE(Annotation(engine, 0).find("(first)"), std::string::npos);
+    EXPECT_NE(Annotation(engine, 1).find("(second)"), std::string::npos);
+    engine.SelectPage(2);
+    EXPECT_EQ(AnnotationCount(engine), 1u);
+    EXPECT_NE(Annotation(engine, 0).find("(first)"), std::string::npos);
+    const std::string file = test::TempFolder("VellixLinks_AListShared") + "/shared.pdf";
+    ASSERT_EQ(engine.SaveToFile(file), 1);
+    test::ExpectQpdfClean(file);
+}
+
 TEST(VellixLinks, AddressesAndFileNamesAreStoredAsGiven) {
     const std::string addresses[] = {
         "https://example.org/a b?q=\xC3\xA9&r=\xE2\x82\xAC",  // UTF-8, a space
