@@ -20,17 +20,15 @@ bool InOutlineTree(TPDFDictionary* item, const TPDFDictionary* root, int maxDept
 }
 
 // The last child of `parent`: its "Last", or the end of the "Next" chain from "First" when a
-// damaged file lost "Last".
+// damaged file lost "Last" (a chain that turns back on itself ends before the turn).
 TPDFDictionary* LastChild(TPDFDictionary* parent) {
     if (TPDFDictionary* last = parent->GetDictionary("Last")) return last;
-    TPDFDictionary* node = parent->GetDictionary("First");
+    TPDFDictionary* last = nullptr;
     std::unordered_set<const TPDFDictionary*> seen;
-    while (node && seen.insert(node).second) {
-        TPDFDictionary* next = node->GetDictionary("Next");
-        if (!next) return node;
-        node = next;
-    }
-    return nullptr;
+    for (TPDFDictionary* node = parent->GetDictionary("First"); node && seen.insert(node).second;
+         node = node->GetDictionary("Next"))
+        last = node;
+    return last;
 }
 
 }  // namespace

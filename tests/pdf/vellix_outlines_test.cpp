@@ -186,6 +186,23 @@ TEST(VellixOutlines, ADirectRootBecomesAnObject) {
     EXPECT_NE(engine.NewOutline(item, "b", 1, 0), nullptr);
 }
 
+TEST(VellixOutlines, ALostLastIsFoundAtTheEndOfTheChain) {
+    for (const bool circular : {false, true}) {
+        TVellix engine;
+        TPDFIndRef* first = engine.NewOutline(nullptr, "a", 1, 0);
+        TPDFIndRef* second = engine.NewOutline(nullptr, "b", 1, 0);
+        TPDFDictionary* root = Root(engine);
+        root->RemoveKey("Last");
+        if (circular) Item(second)->SetValue("Next", engine.document().ReferenceTo(Item(first)));
+        TPDFIndRef* third = engine.NewOutline(nullptr, "c", 1, 0);
+        ASSERT_NE(third, nullptr) << circular;
+        EXPECT_EQ(root->GetDictionary("First"), Item(first)) << circular;
+        EXPECT_EQ(Item(second)->GetDictionary("Next"), Item(third)) << circular;
+        EXPECT_EQ(Item(third)->GetDictionary("Prev"), Item(second)) << circular;
+        EXPECT_EQ(root->GetDictionary("Last"), Item(third)) << circular;
+    }
+}
+
 TEST(VellixOutlines, PikepdfReadsTheTree) {
     ASSERT_TRUE(test::HaveTool("/usr/bin/python3"));
     const std::string folder = test::TempFolder("VellixOutlines_PikepdfReadsTheTree");
