@@ -15,18 +15,25 @@ void Warn(QStringList* warnings, const QString& text) {
 
 }  // namespace
 
-long long LinkTargetPage(const TWatermarkLink& link, int page, int pageCount) {
+int LinkTargetPage(const TWatermarkLink& link, int page, int pageCount) {
+    long long target = 0;
     switch (link.pageMethod) {
         case TWatermarkItem::lp_next:
-            return static_cast<long long>(page) + link.pageCount;
+            target = static_cast<long long>(page) + link.pageCount;
+            break;
         case TWatermarkItem::lp_pre:
-            return static_cast<long long>(page) - link.pageCount;
+            target = static_cast<long long>(page) - link.pageCount;
+            break;
         case TWatermarkItem::lp_last:
-            return pageCount;
+            target = pageCount;
+            break;
         case TWatermarkItem::lp_none:
         default:
-            return link.page < 0 ? static_cast<long long>(pageCount) + 1 + link.page : link.page;
+            target = link.page < 0 ? static_cast<long long>(pageCount) + 1 + link.page : link.page;
+            break;
     }
+    // "Next" on the last page stays on it, as a reader's own next-page button does.
+    return static_cast<int>(std::clamp<long long>(target, 1, std::max(pageCount, 1)));
 }
 
 void AddWatermarkLinks(pdf::TVellix& engine, const TWatermarkLink& link, const TLinkBox& box,
@@ -54,14 +61,8 @@ void AddWatermarkLinks(pdf::TVellix& engine, const TWatermarkLink& link, const T
     }
     if (link.isPage) {
         const int pageCount = engine.PageCount();
-        const long long target = LinkTargetPage(link, page, pageCount);
-        if (target < 1 || target > pageCount) {
-            Warn(warnings, QStringLiteral("the link to page %1 is left out: the document has %2 "
-                                          "pages")
-                               .arg(target)
-                               .arg(pageCount));
-        } else if (engine.AddLinkToPage(left, top, width, height, static_cast<int>(target), 0,
-                                        options) != 1) {
+        if (engine.AddLinkToPage(left, top, width, height, LinkTargetPage(link, page, pageCount), 0,
+                                 options) != 1) {
             refused("page link");
         }
     }

@@ -48,12 +48,12 @@ inline TLinkBox LinkBoxOf(const TIntRect& rect) {
             static_cast<double>(rect.right), static_cast<double>(rect.bottom)};
 }
 
-// The page a page link placed on page `page` of a `pageCount`-page document goes to; it may lie
-// outside 1..pageCount.
-long long LinkTargetPage(const TWatermarkLink& link, int page, int pageCount);
+// The page a page link placed on page `page` of a `pageCount`-page document goes to, brought
+// inside 1..pageCount.
+int LinkTargetPage(const TWatermarkLink& link, int page, int pageCount);
 
 // Adds the item's links over `box` on the engine's selected page, number `page`. A link that
-// cannot be added (a page the document or the file does not have, an empty address, an engine
+// cannot be added (a page of the file below 1, an empty address, an engine
 // refusal) is left out and told in `warnings`, which may be null. Nothing happens unless
 // `link.add` is set.
 void AddWatermarkLinks(pdf::TVellix& engine, const TWatermarkLink& link, const TLinkBox& box,

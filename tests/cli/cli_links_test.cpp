@@ -67,15 +67,13 @@ TEST_F(CliLinks, PageAndFileLinks) {
         "<LinkIsFile>1</LinkIsFile><LinkFile>other.pdf</LinkFile><LinkFilePage>2</LinkFilePage>"
         "<LinkOpenNew>0</LinkOpenNew></TextWM></WaterMarks>");
     ASSERT_EQ(run.status, 0) << run.output;
-    // The last page has no next page: its link is left out and the user is told.
-    EXPECT_NE(run.output.find("the link to page 4 is left out: the document has 3 pages"),
-              std::string::npos)
-        << run.output;
     test::ExpectQpdfClean(folder + "/out.pdf");
     EXPECT_EQ(Links(),
               "p1 border 0 0 0 GoTo page 2 /XYZ top 792\n"
               "p2 border 0 0 0 GoTo page 3 /XYZ top 792\n"
-              "p2 border 0 0 0 GoToR other.pdf new False index 1 /XYZ top 792\n");
+              "p2 border 0 0 0 GoToR other.pdf new False index 1 /XYZ top 792\n"
+              // The last page has no next page: its link stays on it.
+              "p3 border 0 0 0 GoTo page 3 /XYZ top 792\n");
 }
 
 TEST_F(CliLinks, BookmarksKeepTitlesOutsideWindows1252) {

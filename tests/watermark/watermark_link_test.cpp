@@ -80,20 +80,15 @@ TEST(WatermarkLink, TargetPageTable) {
         TWatermarkItem::TlinkPageMethod method;
         int page, count;  // LinkPage, linkPageCount
         int current;
-        long long target;  // in a 10-page document
+        int target;  // in a 10-page document
     } cases[] = {
-        {TWatermarkItem::lp_none, 3, 1, 5, 3},
-        {TWatermarkItem::lp_none, -1, 1, 5, 10},
-        {TWatermarkItem::lp_none, -10, 1, 5, 1},
-        {TWatermarkItem::lp_none, -11, 1, 5, 0},
-        {TWatermarkItem::lp_none, 12, 1, 5, 12},
-        {TWatermarkItem::lp_next, 1, 2, 5, 7},
-        {TWatermarkItem::lp_next, 1, 1, 10, 11},
-        {TWatermarkItem::lp_pre, 1, 1, 1, 0},
-        {TWatermarkItem::lp_pre, 1, 3, 5, 2},
-        {TWatermarkItem::lp_last, 4, 1, 2, 10},
-        {TWatermarkItem::lp_next, 1, INT_MAX, 10, 10LL + INT_MAX},
-        {TWatermarkItem::lp_pre, 1, INT_MIN, 10, 10LL - INT_MIN},
+        {TWatermarkItem::lp_none, 3, 1, 5, 3},        {TWatermarkItem::lp_none, -1, 1, 5, 10},
+        {TWatermarkItem::lp_none, -10, 1, 5, 1},      {TWatermarkItem::lp_none, -11, 1, 5, 1},
+        {TWatermarkItem::lp_none, 12, 1, 5, 10},      {TWatermarkItem::lp_none, 0, 1, 5, 1},
+        {TWatermarkItem::lp_next, 1, 2, 5, 7},        {TWatermarkItem::lp_next, 1, 1, 10, 10},
+        {TWatermarkItem::lp_pre, 1, 1, 1, 1},         {TWatermarkItem::lp_pre, 1, 3, 5, 2},
+        {TWatermarkItem::lp_last, 4, 1, 2, 10},       {TWatermarkItem::lp_next, 1, INT_MAX, 10, 10},
+        {TWatermarkItem::lp_pre, 1, INT_MIN, 10, 10}, {TWatermarkItem::lp_pre, 1, INT_MAX, 10, 1},
     };
     for (const auto& c : cases) {
         TWatermarkLink link;
@@ -137,14 +132,13 @@ TEST(WatermarkLink, WhatIsAddedAndWhatIsTold) {
              l.isPage = true;
              l.pageMethod = TWatermarkItem::lp_next;
          },
-         3, "", "the link to page 4 is left out: the document has 3 pages"},
+         3, "page 3", ""},
         {"a page beyond the end",
          [](TWatermarkLink& l) {
              l.isPage = true;
              l.page = 9;
          },
-         1, "web https://example.org/a?b=\xC3\xA9",
-         "the link to page 9 is left out: the document has 3 pages"},
+         1, "web https://example.org/a?b=\xC3\xA9, page 3", ""},
         {"no web address", [](TWatermarkLink& l) { l.web.clear(); }, 1, "",
          "the web link has no address and is left out"},
         {"file page 0",
