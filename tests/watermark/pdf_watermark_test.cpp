@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "pdf/objects.h"
 #include "pdf/vellix.h"
 #include "test_render.h"
 #include "test_tools.h"
@@ -272,6 +273,53 @@ TEST(PdfWatermark, FileKeepsTheSourceAndPassword) {
     EXPECT_EQ(back->Layout, TWatermarkItem::wm_origin);
     EXPECT_EQ(back->pdfWidth, 120);
     EXPECT_EQ(back->MarkGuid, guid);
+}
+
+// The drawing lines by layout and page rotation, computed by hand: a 400 x 600 page with margins
+// of 20 (area (20, 20)-(380, 580), top-left origin) and a 200 x 100 source page.
+TEST(PdfWatermark, PlacementMatricesTable) {
+    struct Case {
+        const char* name;
+        TWatermarkItem::Twmlayout layout;
+        int rotate;
+        const char* lines;
+    } cases[] = {
+        // The area itself: 360 / 200 and 560 / 100, times ten.
+        {"stretch", TWatermarkItem::wm_strech, 0, "1 0 0 1  20 20 cm\n18 0 0 56 0 0 cm\n"},
+        // Fitted to the width: 360 x 180, centred at y 210..390 (bottom 600 - 390).
+        {"fit", TWatermarkItem::wm_fit, 0, "1 0 0 1  20 210 cm\n18 0 0 18 0 0 cm\n"},
+        // Turned page: the 100 x 200 box fits 280 x 560 at x 60..340; drawn from (340, 580).
+        {"fit, quarter turn", TWatermarkItem::wm_fit, 90,
+         "0 1 -1 0  340 20 cm\n28 0 0 28 0 0 cm\n"},
+        {"stretch, half turn", TWatermarkItem::wm_strech, 180,
+         "-1 0 0 -1  380 580 cm\n18 0 0 56 0 0 cm\n"},
+        {"stretch, three quarters", TWatermarkItem::wm_strech, 270,
+         "0 -1 1 0  20 580 cm\n28 0 0 36 0 0 cm\n"},
+    };
+    pdf::TVellix source;
+    source.SetPageDimensions(200, 100);
+    const std::string sourcePdf = source.SaveToString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pdf::TVellix engine;
+        engine.SetPageDimensions(400, 600);
+        if (c.rotate) engine.RotatePage(c.rotate);
+        PdfWatermark item;
+        item.pdfsteam = Base64(sourcePdf);
+        item.Layout = c.layout;
+        item.marTop = item.marLeft = item.marRight = item.marBottom = 20;
+        QString error;
+        ASSERT_TRUE(item.Draw(engine, TDrawContext(), error)) << error.toStdString();
+        engine.SelectPage(1);
+        engine.pages().FlushContent();
+        std::string content;
+        pdf::TPDFArray* streams = pdf::AsArray(engine.pages().selectedPage()->GetValue("Contents"));
+        for (std::size_t i = 0; streams && i < streams->Count(); ++i)
+            content += pdf::AsStream(streams->ResolvedItem(i))->DecodedData().value_or("");
+        EXPECT_NE(content.find(std::string("\n") + c.lines + "0.1 0 0 0.1 0 0 cm\n/VLXRXO"),
+                  std::string::npos)
+            << content;
+    }
 }
 
 // Dark pixels inside and outside a rectangle of a raster (top-left origin).
