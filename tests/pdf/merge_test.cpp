@@ -75,7 +75,9 @@ TEST(Merge, AppendsThePagesAndKeepsTheTargetsNumbers) {
     for (const auto& [number, object] : before) {
         TPDFIndObj* entry = target->FindEntry(number, 0);
         ASSERT_NE(entry, nullptr) << number;
-        if (object) EXPECT_EQ(entry->object, object) << number;
+        if (object) {
+            EXPECT_EQ(entry->object, object) << number;
+        }
     }
     EXPECT_GT(target->HighestNumber(), highest);
     EXPECT_EQ(engine.GetInformation(6), "Picadex PDF engine");
