@@ -118,7 +118,12 @@ bool PdfWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QStri
     }
     // Only the kept pages go across, in their order in the source.
     for (int p = sourcePages; p >= 1; --p) {
-        if (!std::binary_search(kept.begin(), kept.end(), p)) engine.DeletePages(p, 1);
+        if (std::binary_search(kept.begin(), kept.end(), p) || engine.DeletePages(p, 1) == 1)
+            continue;
+        error = QStringLiteral("page %1 of the PDF could not be left out").arg(p);
+        engine.RemoveDocument(source);
+        engine.SelectDocument(target);
+        return false;
     }
     const int keptCount = static_cast<int>(kept.size());
 
@@ -134,20 +139,21 @@ bool PdfWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QStri
     // they are taken out again, so none reaches the output.
     const auto dropAppended = [&] {
         const int now = engine.PageCount();
-        if (now > targetPages) engine.DeletePages(targetPages + 1, now - targetPages);
+        if (now > targetPages && engine.DeletePages(targetPages + 1, now - targetPages) != 1)
+            error += QStringLiteral("; the pages it appended could not be taken out again");
     };
     if (engine.PageCount() != targetPages + keptCount) {
-        dropAppended();
         error = QStringLiteral("merging the PDF page did not add %1 pages").arg(keptCount);
+        dropAppended();
         return false;
     }
     std::vector<pdf::TPDFCapturedPage*> captured(static_cast<std::size_t>(keptCount));
     for (int k = keptCount; k >= 1; --k) {
         pdf::TPDFCapturedPage* page = engine.CapturePageEx(targetPages + k, 1);
         if (!page) {
-            dropAppended();
             error = QStringLiteral("page %1 of the PDF has no usable page box")
                         .arg(kept[static_cast<std::size_t>(k - 1)]);
+            dropAppended();
             return false;
         }
         captured[static_cast<std::size_t>(k - 1)] = page;
