@@ -116,9 +116,10 @@ bool PdfWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QStri
         }
         kept = *list;
     }
-    // Only the kept pages go across, in their order in the source.
+    // Only the kept pages go across, in their order in the source. DeletePages answers with the
+    // pages left, never 0 after a success.
     for (int p = sourcePages; p >= 1; --p) {
-        if (std::binary_search(kept.begin(), kept.end(), p) || engine.DeletePages(p, 1) == 1)
+        if (std::binary_search(kept.begin(), kept.end(), p) || engine.DeletePages(p, 1) > 0)
             continue;
         error = QStringLiteral("page %1 of the PDF could not be left out").arg(p);
         engine.RemoveDocument(source);
@@ -139,7 +140,7 @@ bool PdfWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QStri
     // they are taken out again, so none reaches the output.
     const auto dropAppended = [&] {
         const int now = engine.PageCount();
-        if (now > targetPages && engine.DeletePages(targetPages + 1, now - targetPages) != 1)
+        if (now > targetPages && engine.DeletePages(targetPages + 1, now - targetPages) == 0)
             error += QStringLiteral("; the pages it appended could not be taken out again");
     };
     if (engine.PageCount() != targetPages + keptCount) {
