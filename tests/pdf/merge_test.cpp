@@ -260,6 +260,49 @@ TEST(Merge, FieldNamesGetOneUniqueSuffix) {
     test::ExpectQpdfClean(folder + "/merged.pdf");
 }
 
+// A source with a layer and a named destination, merged into a target with and without its own.
+TEST(Merge, OptionalContentAndNameTreesAreJoined) {
+    const std::string source = test::BuildPdf(
+        {"<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R] /D << /Order [5 0 R] >> "
+         ">> /Names << /Dests << /Names [(there) [3 0 R /Fit]] >> >> >>",
+         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+         Stream("0 0 1 rg 10 10 100 100 re f"), "<< /Type /OCG /Name (Source layer) >>"},
+        "/Root 1 0 R");
+    for (bool targetHasThem : {false, true}) {
+        SCOPED_TRACE(targetHasThem);
+        TVellix engine;
+        TPDFDocument* target = engine.SelectedDocument();
+        if (targetHasThem) {
+            ASSERT_NE(engine.NewOptionalContentGroup("Own layer"), nullptr);
+            TPDFStructure& s = target->structure();
+            TPDFDictionary* names = s.NewDictionary();
+            TPDFDictionary* dests = s.NewDictionary();
+            TPDFArray* pairs = s.NewArray();
+            pairs->Append(s.NewString("here"));
+            pairs->Append(s.NewNull());
+            dests->SetValue("Names", pairs);
+            names->SetValue("Dests", target->ReferenceTo(dests));
+            target->Catalog()->SetValue("Names", names);
+        }
+        ASSERT_EQ(engine.LoadFromString(source), 1);
+        TPDFDocument* loaded = engine.SelectedDocument();
+        engine.SelectDocument(target);
+        ASSERT_EQ(engine.MergeDocument(loaded, 0), 1) << engine.lastMergeError();
+        TPDFDictionary* oc = target->Catalog()->GetDictionary("OCProperties");
+        ASSERT_NE(oc, nullptr);
+        const std::size_t groups = targetHasThem ? 2 : 1;
+        EXPECT_EQ(oc->GetArray("OCGs")->Count(), groups);
+        EXPECT_EQ(oc->GetDictionary("D")->GetArray("Order")->Count(), groups);
+        TPDFDictionary* dests = target->Catalog()->GetDictionary("Names")->GetDictionary("Dests");
+        ASSERT_NE(dests, nullptr);
+        EXPECT_EQ(dests->GetArray("Names")->Count(), targetHasThem ? 4u : 2u);
+        const std::string folder = test::TempFolder("merge_names");
+        ASSERT_EQ(engine.SaveToFile(folder + "/merged.pdf"), 1);
+        test::ExpectQpdfClean(folder + "/merged.pdf");
+    }
+}
+
 // Numbers run out after the objects are in but before the form can be added: everything the
 // merge did is taken back.
 TEST(Merge, FailedMergeLeavesTheTargetAsItWas) {
