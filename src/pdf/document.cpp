@@ -57,6 +57,7 @@ void TPDFDocument::Reset() {
     pageTree_->SetRoot(nullptr);
     images.clear();
     fonts.clear();
+    capturedPages.clear();
     table_.clear();
     byNumber_.clear();
     highest_ = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pdf/byte_sink.h"
+#include "pdf/captured_page.h"
 #include "pdf/data_source.h"
 #include "pdf/font/font.h"
 #include "pdf/loader_status.h"
@@ -82,6 +83,9 @@ class TPDFDocument {
     // Brings every object into memory.
     void ParseAll();
     std::int32_t HighestNumber() const { return highest_; }
+    // Forgets every object numbered above `number` and releases it: undoes additions that
+    // failed half-way (merge.cpp).
+    void DropEntriesAbove(std::int32_t number);
 
     // The trailer's "Root" and "Info" dictionaries, created when missing or of the wrong kind.
     TPDFDictionary* Catalog();
@@ -128,6 +132,8 @@ class TPDFDocument {
     bool compressImages = false;
     // Font resources of this document, in the order they were added.
     std::vector<std::unique_ptr<TPDFFont>> fonts;
+    // Pages captured as form XObjects, in the order they were captured.
+    std::vector<std::unique_ptr<TPDFCapturedPage>> capturedPages;
     // The private scratch file large image data waits in until the document is written.
     SpillFile& spill();
 

@@ -45,6 +45,10 @@ class TPDFPageTree {
     // Deletes count pages from `first`; at least one page must stay.
     bool DeletePages(int first, int count);
     bool MovePage(int from, int to);
+    // Takes the selected page out of the page list and keeps its objects (a captured form uses
+    // its resources); selects the page that takes its number, or the new last one. False for a
+    // document of fewer than two pages.
+    bool HideSelectedPage();
 
     // The selected page's media box size, inherited from an ancestor when the page has none.
     double Width();

@@ -11,13 +11,13 @@
 #include "pdf/page_tree.h"
 #include "pdf/paper_sizes.h"
 #include "pdf/pdf_date.h"
+#include "pdf/producer.h"
 #include "pdf/rectangle.h"
 #include "pdf/text_encoding.h"
 
 namespace pdf {
 namespace {
 
-constexpr const char* kProducer = "Picadex PDF engine";
 constexpr const char* kInformationKeys[] = {
     "", "Author", "Title", "Subject", "Keywords", "Creator", "Producer", "CreationDate", "ModDate"};
 constexpr const char* kPageModes[] = {"UseNone", "UseOutlines", "UseThumbs", "FullScreen"};

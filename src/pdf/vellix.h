@@ -236,6 +236,25 @@ class TVellix {
     int SetOptionalContentGroupVisible(TPDFObject* group, int visible);
     int SetOptionalContentGroupPrintVisible(TPDFObject* group, int printable);
 
+    // Page capture and merging (vellix_capture.cpp). A captured page handle is valid while its
+    // document is open. Merging appends every page of `handle` (another open document, not
+    // encrypted) to the selected document and closes `handle`; only restructure 0 is offered.
+    int MergeDocument(TPDFDocument* handle, int restructure);
+    // Why the last merge failed ("" after a success).
+    const std::string& lastMergeError() const { return lastMergeError_; }
+    // Box type 1 the crop box (the media box when it has none), any other the media box. The
+    // page is left as it was when it cannot be captured.
+    TPDFCapturedPage* CapturePageEx(int page, int boxType);
+    TPDFCapturedPage* CapturePage(int page);
+    int HidePage();
+    // (x, y) is where the page's displayed lower-left corner goes and what it turns about.
+    int DrawRotatedCapturedPage(TPDFCapturedPage* page, double x, double y, double width,
+                                double height, double angle);
+    int DrawCapturedPage(TPDFCapturedPage* page, double left, double top, double width,
+                         double height);
+    // Nothing in this system rasterises pages: always 0.
+    int RenderPageToStream(double resolution, int page, int format, std::ostream& stream);
+
     // The engine objects behind the selection, for the other engine parts.
     TPDFDocument& document() { return *selected_; }
     TPDFPageTree& pages() { return selected_->pageTree(); }
@@ -282,6 +301,8 @@ class TVellix {
     int lastDropped_ = 0;
     std::string lastImageError_;
     std::string lastSaveError_;
+    std::string lastMergeError_;
+    bool OwnsCapturedPage(const TPDFCapturedPage* page) const;
     // The last image file's buffer, reused by the next so that reading a folder of photos does
     // not allocate and clear a fresh buffer for each one.
     std::string readBuffer_;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "watermark/pdf_watermark.h"
 #include "watermark/preserved_watermark.h"
 #include "watermark/text_watermark.h"
 
@@ -23,7 +24,8 @@ const std::array<TKindRow, 6> kKinds = {{
     {TWatermarkKind::Image, "IamgeWM", "image", nullptr},
     {TWatermarkKind::Barcode, "", "barcode", nullptr},
     {TWatermarkKind::Shape, "ShapeWM", "shape", nullptr},
-    {TWatermarkKind::Pdf, "PDFWM", "PDF page", nullptr},
+    {TWatermarkKind::Pdf, "PDFWM", "PDF page",
+     []() -> std::unique_ptr<TWatermarkItem> { return std::make_unique<PdfWatermark>(); }},
     {TWatermarkKind::Dynamic, "DynamicWM", "date stamp", nullptr},
 }};
 
