@@ -224,6 +224,20 @@ class TVellix {
     int SetOptionalContentGroupVisible(TPDFObject* group, int visible);
     int SetOptionalContentGroupPrintVisible(TPDFObject* group, int printable);
 
+    // The engine objects behind the selection, for the other engine parts.
+    TPDFDocument& document() { return *selected_; }
+    TPDFPageTree& pages() { return selected_->pageTree(); }
+    TPDFPainter& painter() { return selected_->pageTree().painter(); }
+
+    // Coordinate conversion of the selected document: caller units to points and back.
+    double ToPointsX(double x);
+    double ToPointsY(double y);
+    double ToPointsLength(double length) const;
+    double FromPointsX(double x);
+    double FromPointsY(double y);
+
+    const std::string& temporaryFolder() const { return temporaryFolder_; }
+
     // Document JavaScript (UTF-8). The open action's script: a destination the open action
     // already holds is kept and the script runs after it (the action's "Next" chain).
     int SetOpenActionJavaScript(const std::string& script);
@@ -254,20 +268,6 @@ class TVellix {
     int SetFormFieldValue(int index, const std::string& value);
     // Whether a field of that name (dots removed, as stored) exists in the form.
     bool HasFormField(const std::string& name);
-
-    // The engine objects behind the selection, for the other engine parts.
-    TPDFDocument& document() { return *selected_; }
-    TPDFPageTree& pages() { return selected_->pageTree(); }
-    TPDFPainter& painter() { return selected_->pageTree().painter(); }
-
-    // Coordinate conversion of the selected document: caller units to points and back.
-    double ToPointsX(double x);
-    double ToPointsY(double y);
-    double ToPointsLength(double length) const;
-    double FromPointsX(double x);
-    double FromPointsY(double y);
-
-    const std::string& temporaryFolder() const { return temporaryFolder_; }
 
   private:
     std::unique_ptr<TPDFDocument> MakeDocument();
