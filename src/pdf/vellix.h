@@ -269,6 +269,37 @@ class TVellix {
 
     const std::string& temporaryFolder() const { return temporaryFolder_; }
 
+    // Document JavaScript (UTF-8). The open action's script: a destination the open action
+    // already holds is kept and the script runs after it (the action's "Next" chain).
+    int SetOpenActionJavaScript(const std::string& script);
+    std::string GetOpenActionJavaScript();
+    // Document-level scripts by name (the catalogue's "Names" "JavaScript" tree), run when the
+    // document opens; an empty script removes the entry.
+    int SetDocumentJavaScript(const std::string& name, const std::string& script);
+    std::string GetDocumentJavaScript(const std::string& name);
+    // A document action's script ("WC" will close, "WS" will save, "DS" did save, "WP" will
+    // print, "DP" did print); an empty script removes it.
+    int SetDocumentActionJavaScript(const std::string& trigger, const std::string& script);
+    std::string GetDocumentActionJavaScript(const std::string& trigger);
+
+    // Form fields, addressed by their 1-based index in the form; names and values are UTF-8.
+    int NewFormField(const std::string& name, int kind);
+    int FormFieldCount();
+    int SetFormFieldReadOnly(int index, int flag);
+    int SetFormFieldBounds(int index, double left, double top, double width, double height);
+    int SetFormFieldBackgroundColor(int index, double r, double g, double b);
+    int SetFormFieldBorderColor(int index, double r, double g, double b);
+    int SetFormFieldBorderStyle(int index, int style, double width, double dash, double gap);
+    int SetFormFieldAlignment(int index, int alignment);
+    int SetFormFieldColor(int index, double r, double g, double b);
+    int SetFormFieldTextSize(int index, double size);
+    int SetFormFieldRotation(int index, int angle);
+    int SetFormFieldStandardFont(int index, int font);
+    int SetFormFieldOptional(int index, TPDFObject* group);
+    int SetFormFieldValue(int index, const std::string& value);
+    // Whether a field of that name (dots removed, as stored) exists in the form.
+    bool HasFormField(const std::string& name);
+
   private:
     std::unique_ptr<TPDFDocument> MakeDocument();
     void StampModificationDate();

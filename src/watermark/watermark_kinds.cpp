@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "watermark/live_watermark.h"
 #include "watermark/pdf_watermark.h"
 #include "watermark/preserved_watermark.h"
 #include "watermark/text_watermark.h"
@@ -26,7 +27,8 @@ const std::array<TKindRow, 6> kKinds = {{
     {TWatermarkKind::Shape, "ShapeWM", "shape", nullptr},
     {TWatermarkKind::Pdf, "PDFWM", "PDF page",
      []() -> std::unique_ptr<TWatermarkItem> { return std::make_unique<PdfWatermark>(); }},
-    {TWatermarkKind::Dynamic, "DynamicWM", "date stamp", nullptr},
+    {TWatermarkKind::Dynamic, "DynamicWM", "date stamp",
+     []() -> std::unique_ptr<TWatermarkItem> { return std::make_unique<TliveWatermark>(); }},
 }};
 
 const TKindRow* RowOf(TWatermarkKind kind) {

@@ -81,3 +81,38 @@ TPDFFont* AddStandardFont(TPDFDocument& document, int index) {
 }
 
 }  // namespace pdf
+
+namespace pdf {
+
+const TPDFFont* StandardFontMetrics(int index) {
+    if (index < 0 || index >= static_cast<int>(kFaces.size())) return nullptr;
+    static const std::array<TPDFFont, 14> metrics = [] {
+        std::array<TPDFFont, 14> fonts;
+        for (std::size_t i = 0; i < kFaces.size(); ++i) {
+            const StandardFace& face = kFaces[i];
+            TPDFFont& font = fonts[i];
+            const bool text = i < 12;
+            font.baseFont = font.family = std::string(face.name);
+            font.firstCode = text ? 24 : 32;
+            font.lastCode = text ? 255 : 254;
+            font.widths.assign(face.widths.begin(), face.widths.end());
+            font.ascent = face.ascent;
+            font.descent = face.descent;
+            font.boxLeft = face.boxLeft;
+            font.boxBottom = face.boxBottom;
+            font.boxRight = face.boxRight;
+            font.boxTop = face.boxTop;
+        }
+        return fonts;
+    }();
+    return &metrics[static_cast<std::size_t>(index)];
+}
+
+int StandardFontIndex(std::string_view baseFont) {
+    for (std::size_t i = 0; i < kFaces.size(); ++i) {
+        if (kFaces[i].name == baseFont) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace pdf

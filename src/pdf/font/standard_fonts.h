@@ -16,3 +16,13 @@ std::string_view StandardFontName(int index);
 TPDFFont* AddStandardFont(TPDFDocument& document, int index);
 
 }  // namespace pdf
+
+namespace pdf {
+
+// The metrics of standard font `index` (0..13) without a document, for measuring text in a font
+// another producer put in a file; nullptr outside that range.
+const TPDFFont* StandardFontMetrics(int index);
+// The index of a standard font by its "BaseFont", -1 for other names.
+int StandardFontIndex(std::string_view baseFont);
+
+}  // namespace pdf
