@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "watermark/image_watermark.h"
 #include "watermark/preserved_watermark.h"
 #include "watermark/text_watermark.h"
 
@@ -20,7 +21,8 @@ struct TKindRow {
 const std::array<TKindRow, 6> kKinds = {{
     {TWatermarkKind::Text, "TextWM", "text",
      []() -> std::unique_ptr<TWatermarkItem> { return std::make_unique<TextWatermark>(); }},
-    {TWatermarkKind::Image, "IamgeWM", "image", nullptr},
+    {TWatermarkKind::Image, "IamgeWM", "image",
+     []() -> std::unique_ptr<TWatermarkItem> { return std::make_unique<TImageWatermark>(); }},
     {TWatermarkKind::Barcode, "", "barcode", nullptr},
     {TWatermarkKind::Shape, "ShapeWM", "shape", nullptr},
     {TWatermarkKind::Pdf, "PDFWM", "PDF page", nullptr},
