@@ -4,6 +4,7 @@
 
 #include "watermark/image_watermark.h"
 #include "watermark/preserved_watermark.h"
+#include "watermark/shape_watermark.h"
 #include "watermark/text_watermark.h"
 
 namespace picadex {
@@ -24,7 +25,8 @@ const std::array<TKindRow, 6> kKinds = {{
     {TWatermarkKind::Image, "IamgeWM", "image",
      []() -> std::unique_ptr<TWatermarkItem> { return std::make_unique<TImageWatermark>(); }},
     {TWatermarkKind::Barcode, "", "barcode", nullptr},
-    {TWatermarkKind::Shape, "ShapeWM", "shape", nullptr},
+    {TWatermarkKind::Shape, "ShapeWM", "shape",
+     []() -> std::unique_ptr<TWatermarkItem> { return std::make_unique<TShapeWatermark>(); }},
     {TWatermarkKind::Pdf, "PDFWM", "PDF page", nullptr},
     {TWatermarkKind::Dynamic, "DynamicWM", "date stamp", nullptr},
 }};
