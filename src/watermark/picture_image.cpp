@@ -8,6 +8,7 @@
 #include "imaging/image_loader.h"
 #include "imaging/image_operations.h"
 #include "imaging/qimage_conversion.h"
+#include "pdf/image/exif_reader.h"
 #include "pdf/image/image_format.h"
 #include "pdf/objects.h"
 #include "pdf/vellix.h"
@@ -76,6 +77,8 @@ TPictureImage AddPictureImage(pdf::TVellix& engine, const QByteArray& bytes, boo
         const std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
         result.image = engine.AddImageFromBytes(view);
         if (result.image) {
+            // Drawn upright, as a decoded picture is.
+            if (!metafile) engine.SetImageOrientation(pdf::ReadImageOrientation(span));
             result.keyable =
                 !metafile && result.image->dictionary().IsName("ColorSpace", "DeviceRGB");
             return result;

@@ -114,6 +114,36 @@ TEST(ImageWatermarkDraw, EveryFormatTheImageLayerReads) {
     }
 }
 
+TEST(ImageWatermarkDraw, PicturesStandUprightAsTheirOrientationSays) {
+    const std::string folder = Folder();
+    for (const char* file : {"turned.jpg", "turned.tif"}) {
+        QByteArray bytes =
+            Picture(folder, file, "convert -size 8x6 gradient:red-blue -orient RightTop {out}");
+        if (QByteArray(file).endsWith(".jpg")) {
+            // ImageMagick writes no Exif block of its own: one saying orientation 6 goes in
+            // behind the start marker.
+            static const char exif[] =
+                "\xFF\xE1\x00\x22"
+                "Exif\0\0"
+                "II\x2A\0\x08\0\0\0"
+                "\x01\0"
+                "\x12\x01\x03\0\x01\0\0\0\x06\0\0\0"
+                "\0\0\0\0";
+            bytes.insert(2, QByteArray(exif, sizeof exif - 1));
+        }
+        pdf::TVellix engine;
+        engine.SetPageDimensions(100, 100);
+        TWatermarkList list;
+        list.Append(Image("pic", [&](TImageWatermark& i) {
+            i.SetPictureBytes(bytes);
+            i.Layout = TWatermarkItem::wm_fit;
+        }));
+        ASSERT_TRUE(Apply(engine, list).ok) << file;
+        EXPECT_EQ(engine.ImageWidth(), 6) << file;
+        EXPECT_EQ(engine.ImageHeight(), 8) << file;
+    }
+}
+
 TEST(ImageWatermarkDraw, UndecodablePicturesFailTheirItemOnly) {
     const std::string folder = Folder();
     const QByteArray png = AlphaPng(folder);
