@@ -22,10 +22,10 @@ TEST(BoxFit, NarrowBoxesFitTheHeightWideOnesTheWidth) {
         TFittedBox expected;
     };
     const Case cases[] = {
-        {400, 100, {10, 45, 200, 50, 0.5}},        // wide: the width, 25 above and below
+        {400, 100, {10, 45, 200, 50, 0.5}},   // wide: the width, 25 above and below
         {100, 400, {98, 20, 25, 100, 0.25}},  // narrow: 87.5 each side, rounded to even
-        {2, 1, {10, 20, 200, 100, 100}},           // the same shape: the width
-        {0, 0, {60, 20, 100, 100, 100}},           // zero sides count as 1
+        {2, 1, {10, 20, 200, 100, 100}},      // the same shape: the width
+        {0, 0, {60, 20, 100, 100, 100}},      // zero sides count as 1
     };
     for (const Case& c : cases) {
         const TFittedBox f = FitBoxInArea(c.d, c.e, kArea);
