@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "watermark/image_watermark.h"
 #include "watermark/property_xml.h"
+#include "watermark/shape_watermark.h"
 #include "watermark/text_watermark.h"
 #include "watermark/watermark_list.h"
 
@@ -27,6 +29,15 @@ void checkUsable(const picadex::TWatermarkList& list) {
         if (const auto* text = qobject_cast<const picadex::TextWatermark*>(entry->item.get())) {
             check(text->Opacity >= 0 && text->Opacity <= 255);
             check(text->Shadowopacity >= 0 && text->Shadowopacity <= 255);
+        }
+        if (const auto* image = qobject_cast<const picadex::TImageWatermark*>(entry->item.get())) {
+            check(image->Opacity >= 0 && image->Opacity <= 255);
+            check(image->imagewidth >= 0 && image->imageheight >= 0);
+            check(image->Rotation >= -359 && image->Rotation <= 359);
+        }
+        if (const auto* shape = qobject_cast<const picadex::TShapeWatermark*>(entry->item.get())) {
+            check(shape->Opacity >= 0 && shape->Opacity <= 255);
+            check(shape->LineWeight >= 0 && shape->ArcRadius >= 0);
         }
     }
 }

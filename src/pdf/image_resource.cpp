@@ -202,10 +202,7 @@ TPDFStream* MakeStripForm(TPDFDocument& document, const ImageXObjectData& image,
 
 }  // namespace
 
-namespace {
-
-// Names the image and appends it to the document's image list.
-TPDFImage* Register(TPDFDocument& document, std::unique_ptr<TPDFImage> image) {
+TPDFImage* RegisterImage(TPDFDocument& document, std::unique_ptr<TPDFImage> image) {
     image->resourceName =
         document.pageTree().NewResourceName("VLXRIm", "XObject", [&](const std::string& name) {
             for (const auto& other : document.images) {
@@ -216,6 +213,8 @@ TPDFImage* Register(TPDFDocument& document, std::unique_ptr<TPDFImage> image) {
     document.images.push_back(std::move(image));
     return document.images.back().get();
 }
+
+namespace {
 
 // A metafile becomes a form XObject drawn like an image; its size is the picture's at 96 dpi.
 AddImageResult AddMetafileImage(TPDFDocument& document, std::span<const std::uint8_t> bytes) {
@@ -231,7 +230,7 @@ AddImageResult AddMetafileImage(TPDFDocument& document, std::span<const std::uin
     image->height = form.pixelHeight;
     image->compress = document.compressImages;
     image->xobject = form.form;
-    result.image = Register(document, std::move(image));
+    result.image = RegisterImage(document, std::move(image));
     return result;
 }
 
@@ -321,7 +320,7 @@ AddImageResult AddImage(TPDFDocument& document, std::span<const std::uint8_t> by
     image->resolutionUnits = data.resolutionUnits;
     image->compress = compress;
     image->xobject = xobject;
-    result.image = Register(document, std::move(image));
+    result.image = RegisterImage(document, std::move(image));
     return result;
 }
 

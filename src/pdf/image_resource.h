@@ -44,6 +44,9 @@ struct AddImageResult {
 AddImageResult AddImage(TPDFDocument& document, std::span<const std::uint8_t> bytes, int pageIndex,
                         std::shared_ptr<DataSource> source = nullptr);
 
+// Names the image and appends it to the document's image list, which owns it.
+TPDFImage* RegisterImage(TPDFDocument& document, std::unique_ptr<TPDFImage> image);
+
 // An image XObject of the document made from a reader's description (no soft mask); nullptr
 // when it cannot be stored.
 TPDFStream* AddImageXObject(TPDFDocument& document, const ImageXObjectData& image, bool compress);

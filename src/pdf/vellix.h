@@ -14,6 +14,7 @@
 #include "pdf/document.h"
 #include "pdf/font/font.h"
 #include "pdf/image_resource.h"
+#include "pdf/image_samples.h"
 #include "pdf/page_tree.h"
 #include "pdf/text_layer.h"
 
@@ -156,6 +157,8 @@ class TVellix {
     TPDFImage* AddImageFromFile(const std::string& path, int pageIndex = 1);
     TPDFImage* AddImageFromStream(std::istream& stream, int pageIndex = 1);
     TPDFImage* AddImageFromBytes(std::string_view bytes, int pageIndex = 1);
+    // Decoded pixels, their alpha (when given) becoming the image's /SMask; selected when added.
+    TPDFImage* AddImageFromSamples(TImageSamples samples);
     // Why the last add failed, for messages ("" after a success).
     const std::string& lastImageError() const { return lastImageError_; }
     int SelectImage(TPDFImage* image);

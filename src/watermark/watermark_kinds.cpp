@@ -2,9 +2,11 @@
 
 #include <array>
 
+#include "watermark/image_watermark.h"
 #include "watermark/live_watermark.h"
 #include "watermark/pdf_watermark.h"
 #include "watermark/preserved_watermark.h"
+#include "watermark/shape_watermark.h"
 #include "watermark/text_watermark.h"
 
 namespace picadex {
@@ -22,9 +24,11 @@ struct TKindRow {
 const std::array<TKindRow, 6> kKinds = {{
     {TWatermarkKind::Text, "TextWM", "text",
      []() -> std::unique_ptr<TWatermarkItem> { return std::make_unique<TextWatermark>(); }},
-    {TWatermarkKind::Image, "IamgeWM", "image", nullptr},
+    {TWatermarkKind::Image, "IamgeWM", "image",
+     []() -> std::unique_ptr<TWatermarkItem> { return std::make_unique<TImageWatermark>(); }},
     {TWatermarkKind::Barcode, "", "barcode", nullptr},
-    {TWatermarkKind::Shape, "ShapeWM", "shape", nullptr},
+    {TWatermarkKind::Shape, "ShapeWM", "shape",
+     []() -> std::unique_ptr<TWatermarkItem> { return std::make_unique<TShapeWatermark>(); }},
     {TWatermarkKind::Pdf, "PDFWM", "PDF page",
      []() -> std::unique_ptr<TWatermarkItem> { return std::make_unique<PdfWatermark>(); }},
     {TWatermarkKind::Dynamic, "DynamicWM", "date stamp",

@@ -64,13 +64,13 @@ TEST_F(CliWatermarks, FilesThatCannotBeUsedAreUsageErrors) {
 
 TEST_F(CliWatermarks, KindsNotDrawnYetAreToldButDoNotStopTheBuild) {
     test::WriteFile(folder + "/marks.wm",
-                    "<WaterMarks><IamgeWM Name=\"logo\"/><TextWM Name=\"t\"><Text>Kept</Text>"
+                    "<WaterMarks><DynamicWM Name=\"clock\"/><TextWM Name=\"t\"><Text>Kept</Text>"
                     "</TextWM></WaterMarks>");
     const test::ToolResult run =
         Cli("--watermarks '" + folder + "/marks.wm' -o '" + folder + "/out.pdf'");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("warning: "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("image watermarks"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("date stamp watermarks"), std::string::npos) << run.output;
     EXPECT_NE(test::RunTool("pdftotext -raw '" + folder + "/out.pdf' -").output.find("Kept"),
               std::string::npos);
 }

@@ -320,12 +320,12 @@ TEST(TextWatermark, ApplyingTheSameListTwiceDrawsOnce) {
 TEST(TextWatermark, KindsNotDrawnYetFailWithoutStoppingTheOthers) {
     TVellix engine;
     TWatermarkList list;
-    list.Append(std::make_unique<TWaterMark>(QStringLiteral("logo"), TWatermarkKind::Image));
+    list.Append(std::make_unique<TWaterMark>(QStringLiteral("clock"), TWatermarkKind::Dynamic));
     list.Append(Entry("text", [](TextWatermark& t) { t.Text = QStringLiteral("Here"); }));
     const TWatermarkApply applied = list.Apply(engine, QString(), Fixed());
     EXPECT_FALSE(applied.ok);
     EXPECT_EQ(applied.drawn, 1);
-    EXPECT_TRUE(applied.warnings.join('\n').contains("image watermarks"));
+    EXPECT_TRUE(applied.warnings.join('\n').contains("date stamp watermarks"));
     EXPECT_NE(PageText(engine, 1).find("(Here)Tj"), std::string::npos);
 }
 

@@ -236,13 +236,13 @@ TEST(WatermarkFile, OutOfRangeValuesAreBroughtIn) {
 
 TEST(WatermarkFile, KindsNotDrawnYetAreKeptVerbatim) {
     const QByteArray image =
-        "<IamgeWM Name=\"logo\"><ImageStream>iVBORw0KGgo=</ImageStream><Opacity>9</Opacity>"
-        "<MarkGuid>{00000000-0000-0000-0000-000000000001}</MarkGuid></IamgeWM>";
+        "<DynamicWM Name=\"clock\"><Format>dd.mm</Format><Opacity>9</Opacity>"
+        "<MarkGuid>{00000000-0000-0000-0000-000000000001}</MarkGuid></DynamicWM>";
     TWatermarkList list;
     const TWatermarkLoad load = list.LoadFromBytes(File(image + Entry("t", "")));
     EXPECT_TRUE(load.ok);
     ASSERT_EQ(list.Count(), 2);
-    EXPECT_EQ(list.entries[0]->kind, TWatermarkKind::Image);
+    EXPECT_EQ(list.entries[0]->kind, TWatermarkKind::Dynamic);
     EXPECT_TRUE(list.entries[0]->item->preservedOnly());
     EXPECT_EQ(list.entries[0]->item->markGuid(), "{00000000-0000-0000-0000-000000000001}");
     EXPECT_TRUE(Bytes(list).contains(image));
