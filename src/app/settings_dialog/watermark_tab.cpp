@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -116,12 +115,17 @@ void TWatermarkTab::buildControls() {
     connect(delete_, &QPushButton::clicked, this, [this] { deleteSelected(); });
     connect(up_, &QPushButton::clicked, this, [this] { moveSelected(-1); });
     connect(down_, &QPushButton::clicked, this, [this] { moveSelected(1); });
-    auto* deleteKey = new QShortcut(QKeySequence::Delete, view_);
-    deleteKey->setContext(Qt::WidgetShortcut);
-    connect(deleteKey, &QShortcut::activated, this, [this] {
-        if (delete_->isEnabled()) deleteSelected();
-    });
+    view_->installEventFilter(this);
     updateButtons();
+}
+
+bool TWatermarkTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Delete)) {
+        if (delete_->isEnabled()) deleteSelected();
+        return true;
+    }
+    return TSettingsTab::eventFilter(watched, event);
 }
 
 void TWatermarkTab::load(const TEditedSettings& settings) {

@@ -57,6 +57,10 @@ class TWatermarkTab : public TSettingsTab {
     const QString& listPath() const { return listPath_; }
     const QString& checkStatusPath() const { return statusPath_; }
 
+  protected:
+    // The Delete key on the list deletes the selected rows.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void buildControls();
     void fillView();
