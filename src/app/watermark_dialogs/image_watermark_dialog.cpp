@@ -30,6 +30,7 @@ namespace picadex {
 namespace {
 
 constexpr double kSizeSpinMax = 800;
+constexpr int kProbeSide = 1024;
 
 QString AskPicture(QWidget* parent) {
     QStringList patterns;
@@ -172,11 +173,14 @@ void TfrmImage::browse() {
 bool TfrmImage::loadNamedPicture() {
     const QString path = picture_->text();
     if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
-    // Only a picture that decodes is taken: the build could not draw anything else.
+    // Only a picture that decodes whole is taken: the build could not draw anything else. Large
+    // pictures decode to a smaller size, which still reads every byte of the file.
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid() || size.isEmpty()) {
+    if (size.isValid() && (size.width() > kProbeSide || size.height() > kProbeSide))
+        reader.setScaledSize(size.scaled(kProbeSide, kProbeSide, Qt::KeepAspectRatio));
+    if (!size.isValid() || size.isEmpty() || reader.read().isNull()) {
         picture_->clear();
         warn(QStringLiteral("\"%1\" is not a picture that can be read: %2")
                  .arg(path, reader.errorString()));

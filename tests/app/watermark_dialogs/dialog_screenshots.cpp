@@ -8,15 +8,21 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <QPainter>
+#include <QProcess>
 #include <QThread>
 #include "app/lang/language.h"
 #include "app/settings_dialog/settings_dialog.h"
 #include "app/settings_dialog/watermark_tab.h"
 #include "app/watermark_dialogs/image_watermark_dialog.h"
+#include "app/watermark_dialogs/sample_page.h"
+#include "app/watermark_dialogs/text_preview.h"
 #include "app/watermark_dialogs/text_watermark_dialog.h"
 #include "dialog_fixtures.h"
+#include "pdf/vellix.h"
 #include "settings/settings_location.h"
 #include "settings/settings_session.h"
+#include "watermark/placeholders.h"
 #include "watermark/watermark_store.h"
 
 using namespace picadex;
@@ -39,6 +45,44 @@ bool Shoot(QWidget& window, const QString& path) {
     return shot.save(path);
 }
 
+// The Draft entry's preview on a white page beside MuPDF's render of a one-page build of the
+// same entry, and both laid over each other: red only in the preview, cyan only in the build.
+bool ComparePreviewWithBuild(const TextWatermark& text, const QString& folder, const QString& out) {
+    QImage preview = SamplePage(kTextPreviewPage, QStringLiteral(":/none"));
+    TTextMeasurer measurer;
+    DrawTextPreview(preview, text, false, 0, 0, measurer);
+    pdf::TVellix engine;
+    engine.SetPageDimensions(kTextPreviewPage.width(), kTextPreviewPage.height());
+    TWatermarkList list;
+    list.Append(std::make_unique<TWaterMark>(QStringLiteral("Draft"), text.Clone()));
+    list.Apply(engine, QString(), TExpansionEnvironment::Current());
+    const QString pdf = QDir(folder).filePath(QStringLiteral("draft.pdf"));
+    const QString png = QDir(folder).filePath(QStringLiteral("draft.png"));
+    if (engine.SaveToFile(pdf.toStdString()) != 1) return false;
+    if (QProcess::execute(QStringLiteral("mutool"),
+                          {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"),
+                           QStringLiteral("72"), QStringLiteral("-o"), png, pdf}) != 0)
+        return false;
+    const QImage built = QImage(png).convertToFormat(QImage::Format_RGB32);
+    const QImage shown = preview.convertToFormat(QImage::Format_RGB32);
+    if (built.size() != shown.size()) return false;
+    QImage overlay(shown.size(), QImage::Format_RGB32);
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const int a = qGray(shown.pixel(x, y)), b = qGray(built.pixel(x, y));
+            overlay.setPixel(x, y, qRgb(b, a, a));
+        }
+    }
+    QImage sheet(shown.width() * 3 + 20, shown.height(), QImage::Format_RGB32);
+    sheet.fill(Qt::darkGray);
+    QPainter painter(&sheet);
+    painter.drawImage(0, 0, shown);
+    painter.drawImage(shown.width() + 10, 0, built);
+    painter.drawImage(2 * shown.width() + 20, 0, overlay);
+    painter.end();
+    return sheet.save(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +91,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(out);
     InstallLanguage(LoadLanguage({}));
     QTemporaryDir data;
+    bool ok = true;
 
     // Text with a shadow, tiled.
     TWatermarkList list;
@@ -63,9 +108,10 @@ int main(int argc, char** argv) {
     t.Shadowuse = true;
     t.Shadowopacity = 140;
     t.marTop = t.marLeft = 0.1;
+    ok = ComparePreviewWithBuild(t, data.path(), out + QStringLiteral("/preview_vs_build.png"));
     TfrmTextSet textDialog(QDir(data.path()).filePath(QStringLiteral("FontList.txt")));
     textDialog.setEntry(text.get(), false, &list);
-    bool ok = Shoot(textDialog, out + QStringLiteral("/text_watermark_dialog.png"));
+    ok = Shoot(textDialog, out + QStringLiteral("/text_watermark_dialog.png")) && ok;
 
     // An image with an alpha channel, half transparent, turned.
     const QString picture = QDir(data.path()).filePath(QStringLiteral("logo.png"));

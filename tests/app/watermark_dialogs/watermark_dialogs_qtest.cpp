@@ -571,10 +571,25 @@ class WatermarkDialogsTest : public QObject {
         QVERIFY(dialog.image()->ImageSteam.isEmpty());
         QVERIFY(dialog.pictureField()->text().isEmpty());
         QVERIFY(!Find<QPushButton>(&dialog, "btnOk")->isEnabled());
+        // A picture cut short passes a look at its header but does not decode.
+        const QString whole = dir_.filePath(QStringLiteral("whole.png"));
+        QVERIFY(test::WriteAlphaPicture(whole, 300, 200));
+        QFile source(whole);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray bytes = source.readAll();
+        const QString cut = dir_.filePath(QStringLiteral("cut.png"));
+        QFile target(cut);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write(bytes.left(bytes.size() / 2));
+        target.close();
+        dialog.pictureField()->setText(cut);
+        emit dialog.pictureField()->editingFinished();
+        QCOMPARE(warnings.messages.size(), 2);
+        QVERIFY(dialog.image()->ImageSteam.isEmpty());
         // A path that is no file is ignored without a word.
         dialog.pictureField()->setText(dir_.filePath(QStringLiteral("nothing.png")));
         emit dialog.pictureField()->editingFinished();
-        QCOMPARE(warnings.messages.size(), 1);
+        QCOMPARE(warnings.messages.size(), 2);
     }
 
     void imageLayoutBoxesExcludeEachOther() {
