@@ -142,6 +142,7 @@ void TWatermarkTab::save(TEditedSettings& settings) const {
 void TWatermarkTab::openFolder(const QString& dataFolder, const QStringList& shippedFolders) {
     opened_ = true;
     dataFolder_ = dataFolder;
+    QDir().mkpath(dataFolder);
     listPath_ = SeededWatermarkFile(dataFolder, shippedFolders);
     statusPath_ = QDir(dataFolder).filePath(QLatin1String(kCheckStatusFileName));
     fontListPath_ = QDir(dataFolder).filePath(QLatin1String(kFontListFileName));
