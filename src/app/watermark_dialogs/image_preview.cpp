@@ -95,10 +95,34 @@ QImage PreviewPicture(const TImageWatermark& item, QSize* fullSize, int limit) {
     return picture;
 }
 
+const QImage& TPreviewPictureCache::picture(const TImageWatermark& item, QSize* fullSize) {
+    // The text's length, its ends and the colour key tell pictures apart without reading all of
+    // a large one.
+    const QString& text = item.ImageSteam;
+    constexpr qsizetype kEnd = 4096;
+    QByteArray key = QByteArray::number(text.size()) + ':' +
+                     QByteArray::number(item.TransEnable ? item.TransColor : -1) + ':';
+    key += text.left(kEnd).toLatin1();
+    key += text.right(kEnd).toLatin1();
+    if (key != key_) {
+        key_ = key;
+        fullSize_ = QSize();
+        picture_ = PreviewPicture(item, &fullSize_);
+    }
+    if (fullSize) *fullSize = fullSize_;
+    return picture_;
+}
+
 bool DrawImagePreview(QImage& page, const TImageWatermark& item, bool frame) {
+    TPreviewPictureCache cache;
+    return DrawImagePreview(page, item, frame, cache);
+}
+
+bool DrawImagePreview(QImage& page, const TImageWatermark& item, bool frame,
+                      TPreviewPictureCache& cache) {
     if (page.isNull()) return false;
     QSize fullSize;
-    const QImage picture = PreviewPicture(item, &fullSize);
+    const QImage& picture = cache.picture(item, &fullSize);
     if (picture.isNull()) return false;
 
     const TIntRect sheet{0, 0, page.width(), page.height()};

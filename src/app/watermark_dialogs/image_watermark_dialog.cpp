@@ -240,7 +240,7 @@ void TfrmImage::readControls() {
     t.Unitofwm = margins_->unit();
 
     QImage page = SamplePage(kImagePreviewPage);
-    DrawImagePreview(page, t, true);
+    DrawImagePreview(page, t, true, pictures_);
     preview_->setPicture(ResampledPreview(page));
     ok_->setEnabled(!t.ImageSteam.isEmpty());
 }

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "app/watermark_dialogs/image_preview.h"
 #include "app/watermark_dialogs/watermark_dialog.h"
 
 class QCheckBox;
@@ -59,6 +60,7 @@ class TfrmImage : public TWatermarkDialog {
     TPositionButtons* position_;
     TMarginControls* margins_;
     TPictureChooser choosePicture_;
+    TPreviewPictureCache pictures_;
 };
 
 }  // namespace picadex

@@ -10,7 +10,14 @@ QImage SamplePage(QSize size, const QString& resource) {
     // A point a pixel: text sizes in points are the same number of pixels.
     page.setDotsPerMeterX(qRound(72 / 0.0254));
     page.setDotsPerMeterY(qRound(72 / 0.0254));
-    const QImage picture(resource);
+    // Read once: every change in a dialog draws the preview afresh.
+    static QString cachedResource;
+    static QImage cachedPicture;
+    if (resource != cachedResource) {
+        cachedResource = resource;
+        cachedPicture = QImage(resource);
+    }
+    const QImage& picture = cachedPicture;
     if (!picture.isNull()) {
         QPainter painter(&page);
         painter.drawImage(QPoint(0, 0), picture);

@@ -245,6 +245,29 @@ class WatermarkPreviewTest : public QObject {
         QCOMPARE(page.pixel(11, 10) & 0xFFFFFF, 0xFF0000u);
     }
 
+    // The dialog keeps the decoded picture between redraws, and decodes a new one when asked.
+    void pictureCacheFollowsThePicture() {
+        TPreviewPictureCache cache;
+        TImageWatermark image;
+        image.Layout = TWatermarkItem::wm_strech;
+        for (const QColor colour : {QColor(255, 0, 0), QColor(0, 0, 255)}) {
+            const QString path = dir_.filePath(colour.name().mid(1) + QStringLiteral(".png"));
+            QImage plain(40, 40, QImage::Format_RGB32);
+            plain.fill(colour);
+            QVERIFY(plain.save(path));
+            QString error;
+            QVERIFY(image.LoadPictureFile(path, error));
+            QImage page = WhitePage();
+            QVERIFY(DrawImagePreview(page, image, false, cache));
+            QCOMPARE(page.pixel(300, 400) & 0xFFFFFF, colour.rgb() & 0xFFFFFF);
+        }
+        image.TransEnable = true;
+        image.TransColor = 0xFF0000;  // blue, the picture's own colour
+        QImage page = WhitePage();
+        QVERIFY(DrawImagePreview(page, image, false, cache));
+        QCOMPARE(page.pixel(300, 400) & 0xFFFFFF, 0xFFFFFFu);
+    }
+
     void emptyImageDrawsNothing() {
         TImageWatermark image;
         QImage page = WhitePage();
