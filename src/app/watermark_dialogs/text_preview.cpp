@@ -151,7 +151,10 @@ void DrawTextPreview(QImage& page, const TextWatermark& item, bool frame, double
     const TIntRect sheet{0, 0, page.width(), page.height()};
     const TIntRect frameArea =
         MarginArea(sheet, {item.marTop, item.marLeft, item.marRight, item.marBottom});
-    const int ddx = RoundEven(dx), ddy = RoundEven(dy);
+    // A shadow beyond any page is still beyond it a million points away.
+    constexpr int kFar = 1000000;
+    const int ddx = std::clamp(RoundEven(dx), -kFar, kFar);
+    const int ddy = std::clamp(RoundEven(dy), -kFar, kFar);
     const TIntRect area{frameArea.left + ddx, frameArea.top + ddy, frameArea.right + ddx,
                         frameArea.bottom + ddy};
     const int angle = NormalizedAngle(item.Rotation);
@@ -200,9 +203,9 @@ void DrawTextPreview(QImage& page, const TextWatermark& item, bool frame, double
             double f = 1, mx = 0, my = 0;
             if (!stretched || stretch(f, mx, my)) {
                 const double cellW =
-                    stretched ? aw + item.Tilew : RoundEven(box.width) + item.Tilew;
+                    (stretched ? aw : RoundEven(box.width)) + static_cast<double>(item.Tilew);
                 const double cellH =
-                    stretched ? ah + item.Tileh : RoundEven(box.height) + item.Tileh;
+                    (stretched ? ah : RoundEven(box.height)) + static_cast<double>(item.Tileh);
                 const std::optional<TTileGrid> grid =
                     TilingGrid(area.left, area.top, cellW, cellH, sheet, kMaxTiles);
                 const double px = stretched ? RoundEven(mx + box.drawX * f) : box.drawX;

@@ -275,7 +275,9 @@ void TfrmTextSet::fillControls() {
     }
     font_->setCurrentIndex(fontIndex);
     embed_->setChecked(t.Embed);
-    size_->setValue(std::max(1, std::min(kMaxFontSize, std::abs(t.fontsize))));
+    // The absolute value, as drawing takes it; a file may hold any integer.
+    size_->setValue(static_cast<int>(
+        std::clamp<long long>(std::llabs(static_cast<long long>(t.fontsize)), 1, kMaxFontSize)));
     showColour(t.fontcolor);
     bold_->setChecked(t.fontstyle & 1);
     italic_->setChecked(t.fontstyle & 2);

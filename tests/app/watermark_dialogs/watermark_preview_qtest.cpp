@@ -7,10 +7,12 @@
 #include <QTest>
 
 #include <functional>
+#include <limits>
 
 #include "app/watermark_dialogs/image_preview.h"
 #include "app/watermark_dialogs/sample_page.h"
 #include "app/watermark_dialogs/text_preview.h"
+#include "app/watermark_dialogs/text_watermark_dialog.h"
 #include "dialog_fixtures.h"
 #include "pdf/vellix.h"
 #include "watermark/placeholders.h"
@@ -172,6 +174,35 @@ class WatermarkPreviewTest : public QObject {
         DrawTextPreview(shadowed, text, false, 0, 0, measurer);
         // cos 30 x 10 = 8.66 and sin 30 x 10 = 5, each rounded.
         QCOMPARE(Ink(shadowed).topLeft() - Ink(plain).topLeft(), QPoint(9, 5));
+    }
+
+    // Values a hand-edited file may hold draw something or nothing, never undefined arithmetic.
+    void extremeValuesAreDrawnSafely() {
+        TextWatermark text;
+        text.fontsize = std::numeric_limits<int>::min();
+        text.Rotation = std::numeric_limits<int>::min();
+        text.marTop = 1e300;
+        text.marLeft = -1e300;
+        text.Shadowuse = true;
+        text.shadowdistance = 1e300;
+        text.shadowangle = std::numeric_limits<int>::max();
+        text.IsTile = true;
+        text.Tilew = std::numeric_limits<int>::max();
+        text.Tileh = std::numeric_limits<int>::min();
+        TTextMeasurer measurer;
+        QImage page = WhitePage();
+        DrawTextPreview(page, text, true, 0, 0, measurer);
+        text.IsTile = false;
+        text.Layout = TWatermarkItem::wm_strech;
+        DrawTextPreview(page, text, true, 0, 0, measurer);
+        text.fontsize = 0;
+        DrawTextPreview(page, text, true, 0, 0, measurer);
+
+        auto entry = std::make_unique<TWaterMark>(QStringLiteral("x"), text.Clone());
+        TfrmTextSet dialog(dir_.filePath(QStringLiteral("fonts.txt")));
+        dialog.setEntry(entry.get(), false, nullptr);
+        QCOMPARE(dialog.text()->fontsize, 1);
+        QVERIFY(dialog.text()->Rotation >= 0 && dialog.text()->Rotation < 360);
     }
 
     void marginFrameRunsAroundTheArea() {
