@@ -180,9 +180,10 @@ bool TWatermarkList::SaveToFile(const QString& path, QString* error) const {
     return true;
 }
 
-bool NameIsFree(const TWatermarkList& list, const QString& name) {
+bool NameIsFree(const TWatermarkList& list, const QString& name, const TWaterMark* except) {
     for (const auto& entry : list.entries) {
-        if (entry->name.compare(name, Qt::CaseInsensitive) == 0) return false;
+        if (entry.get() != except && entry->name.compare(name, Qt::CaseInsensitive) == 0)
+            return false;
     }
     return true;
 }

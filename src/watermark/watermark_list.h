@@ -82,8 +82,9 @@ class TWatermarkList {
     QString damagedSource_;  // the file a damaged read came from
 };
 
-// True when no entry of `list` has `name`, compared without regard to case.
-bool NameIsFree(const TWatermarkList& list, const QString& name);
+// True when no entry of `list` but `except` has `name`, compared without regard to case.
+bool NameIsFree(const TWatermarkList& list, const QString& name,
+                const TWaterMark* except = nullptr);
 
 // The list with the entries of `source` whose tick is set (ticks.size() may be short).
 std::unique_ptr<TWatermarkList> TickedEntries(const TWatermarkList& source,

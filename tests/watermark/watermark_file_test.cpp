@@ -281,6 +281,9 @@ TEST(WatermarkFile, ListOperations) {
     EXPECT_EQ(list.entries[0]->name, "b");
     EXPECT_FALSE(NameIsFree(list, QStringLiteral("B")));
     EXPECT_TRUE(NameIsFree(list, QStringLiteral("a")));
+    // An entry being renamed does not clash with itself.
+    EXPECT_TRUE(NameIsFree(list, QStringLiteral("B"), list.entries[0].get()));
+    EXPECT_FALSE(NameIsFree(list, QStringLiteral("B"), first));
     EXPECT_EQ(NewWatermarkItem(TWatermarkKind::Barcode), nullptr);
     EXPECT_NE(Text(list, 0).MarkGuid,
               static_cast<TextWatermark&>(*NewWatermarkItem(TWatermarkKind::Text)).MarkGuid);

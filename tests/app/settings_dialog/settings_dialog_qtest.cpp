@@ -116,7 +116,7 @@ class SettingsDialogTest : public QObject {
     void opensOnNamedTab_data();
     void opensOnNamedTab();
     void qualityPanelFollowsOutputType();
-    void watermarkTabWaits();
+    void watermarkListFollowsTheSwitch();
     void ftpButtonsAndEncryption();
 };
 
@@ -858,14 +858,19 @@ void SettingsDialogTest::qualityPanelFollowsOutputType() {
     }
 }
 
-void SettingsDialogTest::watermarkTabWaits() {
+void SettingsDialogTest::watermarkListFollowsTheSwitch() {
     TestStore store;
     auto session = store.open();
     TfrmSetting dialog(*session);
     auto* list = Find<QTreeWidget>(&dialog, "lvWatermark");
+    auto* apply = Find<QCheckBox>(&dialog, "chkApplyWatermark");
+    QVERIFY(!apply->isChecked());
     QVERIFY(!list->isEnabled());
-    QCOMPARE(list->topLevelItemCount(), 0);
-    QVERIFY(Find<QCheckBox>(&dialog, "chkApplyWatermark")->isEnabled());
+    QVERIFY(!Find<QPushButton>(&dialog, "btnAddText")->isEnabled());
+    apply->setChecked(true);
+    QVERIFY(list->isEnabled());
+    QVERIFY(Find<QPushButton>(&dialog, "btnAddText")->isEnabled());
+    QVERIFY(!Find<QPushButton>(&dialog, "btnEdit")->isEnabled());
 }
 
 void SettingsDialogTest::ftpButtonsAndEncryption() {
