@@ -6,10 +6,11 @@
 namespace picadex {
 
 int RoundEven(double value) {
+    // Bounded well inside int, so that a page origin plus an offset still fits.
     if (!std::isfinite(value)) return 0;
     const double rounded = std::nearbyint(value);
-    if (rounded > 2e9) return 2000000000;
-    if (rounded < -2e9) return -2000000000;
+    if (rounded > 1e9) return 1000000000;
+    if (rounded < -1e9) return -1000000000;
     return static_cast<int>(rounded);
 }
 

@@ -184,8 +184,8 @@ bool TextWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QStr
                 const bool stretched = Layout == wm_strech;
                 double f = 1, mx = 0, my = 0;
                 if (stretched && !stretch(f, mx, my)) return true;
-                const double cellW = stretched ? aw + Tilew : RoundEven(box.width) + Tilew;
-                const double cellH = stretched ? ah + Tileh : RoundEven(box.height) + Tileh;
+                const double cellW = (stretched ? aw : RoundEven(box.width)) + double(Tilew);
+                const double cellH = (stretched ? ah : RoundEven(box.height)) + double(Tileh);
                 const std::optional<TTileGrid> grid =
                     TilingGrid(area.left, area.top, cellW, cellH, sheet, kMaxTilesPerPage);
                 if (!grid) {

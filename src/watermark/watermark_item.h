@@ -86,9 +86,6 @@ class TWatermarkItem : public QObject {
     // property (see property_xml.h). A read that fails leaves the properties read so far.
     virtual bool WriteEntry(QXmlStreamWriter& writer, QString& error) const;
     virtual bool ReadEntry(const TXmlElement& entry, QString& error, QStringList& warnings);
-
-    // True for a kind this version keeps in the file but cannot draw.
-    virtual bool preservedOnly() const { return false; }
 };
 
 // A fresh identity in registry form: 38 characters, braces, upper-case hexadecimal.

@@ -5,7 +5,6 @@
 #include "watermark/image_watermark.h"
 #include "watermark/live_watermark.h"
 #include "watermark/pdf_watermark.h"
-#include "watermark/preserved_watermark.h"
 #include "watermark/shape_watermark.h"
 #include "watermark/text_watermark.h"
 
@@ -16,11 +15,11 @@ struct TKindRow {
     TWatermarkKind kind;
     const char* element;
     const char* display;
-    // Null for the kinds kept in the file but not drawn yet.
+    // Null for the reserved kind, which is never made.
     std::unique_ptr<TWatermarkItem> (*make)();
 };
 
-// A kind that can be drawn gets its maker here; everything else about it is generic.
+// Each kind's file element, display name and maker; everything else about it is generic.
 const std::array<TKindRow, 6> kKinds = {{
     {TWatermarkKind::Text, "TextWM", "text",
      []() -> std::unique_ptr<TWatermarkItem> { return std::make_unique<TextWatermark>(); }},
@@ -65,8 +64,7 @@ QString KindDisplayName(TWatermarkKind kind) {
 std::unique_ptr<TWatermarkItem> NewWatermarkItem(TWatermarkKind kind) {
     const TKindRow* row = RowOf(kind);
     if (!row || kind == TWatermarkKind::Barcode) return nullptr;
-    if (row->make) return row->make();
-    return std::make_unique<TPreservedWatermark>(kind);
+    return row->make ? row->make() : nullptr;
 }
 
 }  // namespace picadex

@@ -114,13 +114,6 @@ TWatermarkLoad TWatermarkList::LoadFromBytes(const QByteArray& bytes) {
         }
         for (const QString& warning : warnings)
             result.warnings << QStringLiteral("watermark \"%1\": %2").arg(entry->name, warning);
-        if (entry->item->preservedOnly()) {
-            result.warnings << QStringLiteral(
-                                   "line %1: watermark \"%2\" is kept but not drawn: "
-                                   "%3 watermarks are not supported yet")
-                                   .arg(element.line)
-                                   .arg(entry->name, KindDisplayName(entry->kind));
-        }
         Append(std::move(entry));
     }
     result.ok = result.skippedEntries == 0;

@@ -62,17 +62,4 @@ TEST_F(CliWatermarks, FilesThatCannotBeUsedAreUsageErrors) {
     EXPECT_EQ(exporting.status, 2) << exporting.output;
 }
 
-TEST_F(CliWatermarks, KindsNotDrawnYetAreToldButDoNotStopTheBuild) {
-    test::WriteFile(folder + "/marks.wm",
-                    "<WaterMarks><DynamicWM Name=\"clock\"/><TextWM Name=\"t\"><Text>Kept</Text>"
-                    "</TextWM></WaterMarks>");
-    const test::ToolResult run =
-        Cli("--watermarks '" + folder + "/marks.wm' -o '" + folder + "/out.pdf'");
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("warning: "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("date stamp watermarks"), std::string::npos) << run.output;
-    EXPECT_NE(test::RunTool("pdftotext -raw '" + folder + "/out.pdf' -").output.find("Kept"),
-              std::string::npos);
-}
-
 }  // namespace

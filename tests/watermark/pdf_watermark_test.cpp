@@ -253,7 +253,6 @@ TEST(PdfWatermark, FileKeepsTheSourceAndPassword) {
     TWatermarkList list;
     auto entry = std::make_unique<TWaterMark>(QStringLiteral("page"), TWatermarkKind::Pdf);
     auto& item = static_cast<PdfWatermark&>(*entry->item);
-    EXPECT_FALSE(item.preservedOnly());
     item.pdfsteam = Base64(TextPdf(1, "X"));
     item.pdfpassword = QStringLiteral("pw");
     item.Layout = TWatermarkItem::wm_origin;

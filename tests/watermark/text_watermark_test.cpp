@@ -317,16 +317,40 @@ TEST(TextWatermark, ApplyingTheSameListTwiceDrawsOnce) {
     EXPECT_EQ(Count(PageText(engine, 2), "(One)Tj"), 2);
 }
 
-TEST(TextWatermark, KindsNotDrawnYetFailWithoutStoppingTheOthers) {
+TEST(TextWatermark, AFailingEntryDoesNotStopTheOthers) {
     TVellix engine;
     TWatermarkList list;
-    list.Append(std::make_unique<TWaterMark>(QStringLiteral("clock"), TWatermarkKind::Dynamic));
+    list.Append(std::make_unique<TWaterMark>(QStringLiteral("stamp"), TWatermarkKind::Pdf));
     list.Append(Entry("text", [](TextWatermark& t) { t.Text = QStringLiteral("Here"); }));
     const TWatermarkApply applied = list.Apply(engine, QString(), Fixed());
     EXPECT_FALSE(applied.ok);
     EXPECT_EQ(applied.drawn, 1);
-    EXPECT_TRUE(applied.warnings.join('\n').contains("date stamp watermarks"));
+    EXPECT_TRUE(applied.warnings.join('\n').contains("watermark \"stamp\" was not drawn"))
+        << applied.warnings.join('\n').toStdString();
     EXPECT_NE(PageText(engine, 1).find("(Here)Tj"), std::string::npos);
+}
+
+TEST(TextWatermark, OffsetsFarBeyondAnyPageAreBroughtIntoRange) {
+    TWatermarkList list;
+    const TWatermarkLoad load = list.LoadFromBytes(
+        "<WaterMarks><TextWM Name=\"wild\"><Text>W</Text><IsTile>1</IsTile>"
+        "<Tilew>2147483647</Tilew><Tileh>-2147483648</Tileh><Shadowuse>1</Shadowuse>"
+        "<shadowdistance>1e308</shadowdistance><marLeft>1e300</marLeft><marTop>-1e300</marTop>"
+        "</TextWM></WaterMarks>");
+    ASSERT_EQ(list.Count(), 1) << load.warnings.join('\n').toStdString();
+    const QString told = load.warnings.join('\n');
+    for (const char* name : {"Tilew 2147483647", "Tileh -2147483648", "shadowdistance"})
+        EXPECT_TRUE(told.contains(QLatin1String(name))) << name << ": " << told.toStdString();
+    const auto& text = static_cast<const TextWatermark&>(*list.entries[0]->item);
+    EXPECT_EQ(text.Tilew, 200000);
+    EXPECT_EQ(text.Tileh, -200000);
+    EXPECT_EQ(text.shadowdistance, 200000);
+
+    // Drawing what was read must not overflow (the sanitizers watch); the tiles find no room.
+    TVellix engine;
+    Pages(engine, 1);
+    const TWatermarkApply applied = list.Apply(engine, QString(), Fixed());
+    EXPECT_TRUE(applied.ok) << applied.warnings.join('\n').toStdString();
 }
 
 TEST(TextWatermark, BackgroundLayerGoesFirst) {

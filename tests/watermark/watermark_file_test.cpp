@@ -234,21 +234,6 @@ TEST(WatermarkFile, OutOfRangeValuesAreBroughtIn) {
         load.warnings.join(QLatin1Char('\n')).contains("line 4: Position 9 is out of range"));
 }
 
-TEST(WatermarkFile, KindsNotDrawnYetAreKeptVerbatim) {
-    const QByteArray image =
-        "<DynamicWM Name=\"clock\"><Format>dd.mm</Format><Opacity>9</Opacity>"
-        "<MarkGuid>{00000000-0000-0000-0000-000000000001}</MarkGuid></DynamicWM>";
-    TWatermarkList list;
-    const TWatermarkLoad load = list.LoadFromBytes(File(image + Entry("t", "")));
-    EXPECT_TRUE(load.ok);
-    ASSERT_EQ(list.Count(), 2);
-    EXPECT_EQ(list.entries[0]->kind, TWatermarkKind::Dynamic);
-    EXPECT_TRUE(list.entries[0]->item->preservedOnly());
-    EXPECT_EQ(list.entries[0]->item->markGuid(), "{00000000-0000-0000-0000-000000000001}");
-    EXPECT_TRUE(Bytes(list).contains(image));
-    EXPECT_EQ(load.warnings.size(), 1);
-}
-
 TEST(WatermarkFile, CharactersXmlCannotCarryRefuseTheSave) {
     TWatermarkList list;
     auto entry = std::make_unique<TWaterMark>(QStringLiteral("a"), TWatermarkKind::Text);
