@@ -674,8 +674,7 @@ void TfrmMain::FormShow() {
     restoreRecoveryList();
     updateActions();
     updateStatusPanels();
-    buildButton_->setDefaultAction(
-        buildActions_[ButtonBuildCommand(settings_.application().MLastBuildType)]);
+    showBuildCommand(ButtonBuildCommand(settings_.application().MLastBuildType));
 }
 
 void TfrmMain::tabChanged(int index) {
@@ -740,12 +739,19 @@ QAction* TfrmMain::buildButtonAction() const {
     return buildButton_->defaultAction();
 }
 
+void TfrmMain::showBuildCommand(int command) {
+    // A tool button keeps every action it was ever given and offers the earlier ones as a menu
+    // under an arrow; the build button carries one command.
+    for (QAction* earlier : buildButton_->actions()) buildButton_->removeAction(earlier);
+    buildButton_->setDefaultAction(buildActions_[command]);
+}
+
 void TfrmMain::runBuildCommand(int command) {
     command = NormalisedBuildCommand(command);
     if (!IsBuildCommandAvailable(command)) {
         return;
     }
-    buildButton_->setDefaultAction(buildActions_[command]);
+    showBuildCommand(command);
     settings_.application().MLastBuildType = command;
     updateActions();
     if (buildCommands_->running() || imageEdits_->running()) {

@@ -174,6 +174,8 @@ class TfrmMain : public QMainWindow {
     TTiffSplit splitTiffOffThread(const QString& path);
     void stopLongCommands();
     void applySettings();
+    // Makes build command `command` the main build button's one command.
+    void showBuildCommand(int command);
     QString documentsFolder() const;
     QString helpFolder() const;
 

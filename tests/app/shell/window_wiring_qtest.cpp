@@ -563,6 +563,25 @@ class WindowWiringTest : public QObject {
                                 "sbtbrightsharp [sbtEffects] actImageReload"));
     }
 
+    // The build button carries the command chosen last and nothing else: a tool button given
+    // earlier actions too offers them as a menu under a stray arrow.
+    void buildButtonCarriesOneCommand() {
+        Session s;
+        s.open();
+        s.addImages(2);
+        auto* button = s.window->findChild<QToolButton*>(QStringLiteral("btnbiuldpdf"));
+        QVERIFY(button);
+        s.dialogs.onDialog = [](QDialog& dialog) { dialog.reject(); };
+        for (const int command : {5, 6, 0, 5}) {
+            QAction* action = s.window->buildActions()[command];
+            action->trigger();
+            QCOMPARE(button->defaultAction(), action);
+            QCOMPARE(button->actions(), QList<QAction*>{action});
+            QVERIFY(!button->menu());
+        }
+        QCOMPARE(s.settings->application().MLastBuildType, 5);
+    }
+
     // The ordering family's table holds every action under its old name, placed in the Edit
     // menu, enabled by the family from the state of the list.
     void orderingActionsComeFromTheirTable() {
