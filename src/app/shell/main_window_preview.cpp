@@ -83,6 +83,8 @@ void TfrmMain::showPreviewImage(const QString& path, const TThumbnail& result) {
     } else if (previewActions_[TPreviewAction::BestFit]->isChecked()) {
         preview_->setFit(TPreviewView::Fit::Page);
     }
+    // The figure was cleared while nothing was shown; an unchanged zoom does not signal.
+    showZoom(preview_->zoom());
 }
 
 void TfrmMain::showZoom(double percent) {

@@ -2,6 +2,7 @@
 // and the tool bar and applied to the next build, commands that wait for later work, help.
 #include "app/export/export_dialog.h"
 #include "app/image_edit/image_edit_commands.h"
+#include "app/joblist/job_list_model.h"
 #include "app/joblist/thumbnail_loader.h"
 #include "app/lang/language.h"
 #include "app/ordering/ordering_commands.h"
@@ -580,6 +581,34 @@ class WindowWiringTest : public QObject {
             QVERIFY(!button->menu());
         }
         QCOMPARE(s.settings->application().MLastBuildType, 5);
+    }
+
+    // An unreadable file clears the preview and its zoom figure; the next good image brings the
+    // figure back even at the same zoom.
+    void brokenImageClearsTheZoomFigure() {
+        Session s;
+        s.open();
+        s.addImages(1);
+        const QString broken = s.dir.filePath(QStringLiteral("images/broken.jpg"));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(3000, '\x5a'));
+        file.close();
+        s.window->addFiles({broken});
+        s.addImages(1);  // the same picture again, so the same zoom
+        QCOMPARE(s.window->jobList().count(), 3);
+        auto* zoom = s.window->findChild<QLabel*>(QStringLiteral("edtzoom"));
+        QVERIFY(zoom);
+        s.window->setCurrentRow(0);
+        QTRY_VERIFY(!s.window->previewImage().isNull());
+        QTRY_VERIFY(zoom->text().endsWith(QLatin1Char('%')));
+        const QString shown = zoom->text();
+        s.window->setCurrentRow(1);
+        QTRY_VERIFY(s.window->previewImage().isNull());
+        QTRY_VERIFY(zoom->text().isEmpty());
+        s.window->setCurrentRow(2);
+        QTRY_VERIFY(!s.window->previewImage().isNull());
+        QTRY_COMPARE(zoom->text(), shown);
     }
 
     // The ordering family's table holds every action under its old name, placed in the Edit
