@@ -46,11 +46,12 @@ bool TWindowBuildProgress::ImagePlaced(int index) {
 }
 
 bool TWindowBuildProgress::ImageFailed(int number, const QString& path, const QString&) {
+    // The build is abandoned: its progress goes first, or it would cover the message.
+    HideAll();
+    QCoreApplication::processEvents();
     const QString name = QFileInfo(files_.value(number - 1, path)).fileName();
     dialogs_.showMessage(window_, QString::fromLatin1(kApplicationTitle), LanguageText(60, {name}),
                          TMessageIcon::Question);
-    HideAll();
-    QCoreApplication::processEvents();
     return true;
 }
 

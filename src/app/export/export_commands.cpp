@@ -30,15 +30,14 @@ TExportCommands::TExportCommands(TfrmMain& window, TSettingsSession& settings, T
                                  IDialogService& dialogs)
     : QObject(&window), window_(window), settings_(settings), folders_(folders), dialogs_(dialogs) {
     // The thumbnails' menu offers the export under its own caption.
-    if (auto* thumbnails = window_.findChild<QListView*>(QStringLiteral("ieLeftView"))) {
-        auto* extract = new QAction(QStringLiteral("E&xtract Image"), thumbnails);
-        extract->setObjectName(QStringLiteral("actExtractImage"));
-        connect(extract, &QAction::triggered, &window_, [this] { window_.runBuildCommand(5); });
-        connect(&window_.jobList(), &TJobListModel::listChanged, extract,
-                [this, extract] { extract->setEnabled(window_.jobList().count() > 0); });
-        extract->setEnabled(window_.jobList().count() > 0);
-        thumbnails->addAction(extract);
-    }
+    QListView* thumbnails = window_.thumbnailView();
+    auto* extract = new QAction(QStringLiteral("E&xtract Image"), thumbnails);
+    extract->setObjectName(QStringLiteral("actExtractImage"));
+    connect(extract, &QAction::triggered, &window_, [this] { window_.runBuildCommand(5); });
+    connect(&window_.jobList(), &TJobListModel::listChanged, extract,
+            [this, extract] { extract->setEnabled(window_.jobList().count() > 0); });
+    extract->setEnabled(window_.jobList().count() > 0);
+    thumbnails->addAction(extract);
 }
 
 void TExportCommands::actExportImageExecute() {

@@ -23,8 +23,8 @@ TOrderingCommands::TOrderingCommands(TfrmMain& window, TSettingsSession& setting
       settings_(settings),
       dialogs_(dialogs),
       model_(window.jobList()),
-      thumbView_(window.findChild<QListView*>(QStringLiteral("ieLeftView"))),
-      listView_(window.findChild<QTreeView*>(QStringLiteral("lvFiles"))),
+      thumbView_(window.thumbnailView()),
+      listView_(window.listView()),
       thumbDrag_(new TViewDragMover(thumbView_, TViewDragMover::Kind::Thumbnails, this)),
       listDrag_(new TViewDragMover(listView_, TViewDragMover::Kind::List, this)) {
     createActions();

@@ -44,6 +44,8 @@ class TFrmOptions : public QWidget {
     // The password edit of a ticked box that is still empty while security is on; nullptr when
     // both passwords are in order.
     QLineEdit* missingPassword() const;
+    QLineEdit* openPasswordEdit() const { return openPassword_; }
+    QLineEdit* permitPasswordEdit() const { return permitPassword_; }
 
   signals:
     void changed();

@@ -71,13 +71,12 @@ std::optional<TSettingsProblem> TSecurityTab::check() const {
     permissions.encrypt = choice.encrypt;
     permissions.usePermissionsPassword = choice.permitPasswordRequired;
     permissions.permissionsPassword = choice.permitPassword;
-    for (const auto& [security, edit] :
-         {std::pair{&open, "edtOpenPassword"}, std::pair{&permissions, "edtPermitPassword"}}) {
+    for (const auto& [security, edit] : {std::pair{&open, frame_->openPasswordEdit()},
+                                         std::pair{&permissions, frame_->permitPasswordEdit()}}) {
         if (const QString problem = security->PasswordProblem(); !problem.isEmpty()) {
             QString message = problem;
             message[0] = message[0].toUpper();
-            return TSettingsProblem{message + QLatin1Char('.'),
-                                    frame_->findChild<QLineEdit*>(QLatin1StringView(edit))};
+            return TSettingsProblem{message + QLatin1Char('.'), edit};
         }
     }
     return std::nullopt;

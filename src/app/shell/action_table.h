@@ -9,7 +9,7 @@
 
 namespace picadex {
 
-// `Id` is an enum class whose values run from 0 to Count - 1.
+// `Id` is an enum class (or a plain number) whose values run from 0 to Count - 1.
 template <typename Id, std::size_t Count>
 class TActionTable {
   public:

@@ -81,7 +81,6 @@ TfrmMain::TfrmMain(TSettingsSession& settings, TAppFolders& folders, IDialogServ
     createActions();
     // The image edits make their own actions; the menus and the preview's tool bar place them.
     imageEdits_ = new TImageEditCommands(*this, settings_, folders_, dialogs_);
-    applyIcons();
     createCentralArea();
     // The ordering family makes its own actions; the menus place them.
     ordering_ = new TOrderingCommands(*this, settings_, dialogs_);
@@ -151,156 +150,94 @@ TfrmMain::~TfrmMain() {
     stopLongCommands();
 }
 
-QAction* TfrmMain::makeAction(const char* name, const QString& caption, TCommand command) {
-    auto* action = new QAction(caption, this);
-    action->setObjectName(QString::fromLatin1(name));
-    commandActions_.emplace_back(action, command);
-    return action;
-}
-
 void TfrmMain::createActions() {
-    QAction* a = makeAction("actAddImage", QStringLiteral("&Add Image(s)"), TCommand::Add);
-    a->setShortcut(Qt::Key_Insert);
-    a->setStatusTip(QStringLiteral("Add image files to the end of the list"));
-    connect(a, &QAction::triggered, this, &TfrmMain::actAddImageExecute);
-    a = makeAction("actInsertImage", QStringLiteral("&Insert Image(s)"), TCommand::Add);
-    connect(a, &QAction::triggered, this, &TfrmMain::actInsertImageExecute);
-    a = makeAction("actAddDir", QStringLiteral("Add a &Directory..."), TCommand::Add);
-    connect(a, &QAction::triggered, this, &TfrmMain::actAddDirExecute);
-    a = makeAction("actScan", QStringLiteral("&Scan..."), TCommand::Add);
-    a->setStatusTip(QStringLiteral("Scan pages into the list"));
-    connect(a, &QAction::triggered, this, &TfrmMain::actScanExecute);
-    a = makeAction("actImportList", QStringLiteral("I&mport List"), TCommand::Add);
-    connect(a, &QAction::triggered, this, &TfrmMain::actImportListExecute);
-    a = makeAction("actExportList", QStringLiteral("&Export List"), TCommand::ExportList);
-    connect(a, &QAction::triggered, this, &TfrmMain::actExportListExecute);
-    a = makeAction("actDir2PDF", QStringLiteral("Dir2PDF"), TCommand::Add);
-    connect(a, &QAction::triggered, this, &TfrmMain::actDir2PDFExecute);
-    a = actSetting_ = makeAction("actSetting", QStringLiteral("Se&tting"), TCommand::Add);
-    a->setStatusTip(QStringLiteral("Page size, layout, quality, document and viewer settings"));
-    connect(a, &QAction::triggered, this, [this] { openSettings(); });
-    a = makeAction("actRecoverDefault", QStringLiteral("Recover Default Setting"), TCommand::Add);
-    connect(a, &QAction::triggered, this, &TfrmMain::actRecoverDefaultExecute);
-    a = makeAction("actExit", QStringLiteral("&Exit"), TCommand::Add);
-    a->setShortcut(QKeySequence::Quit);
-    connect(a, &QAction::triggered, this, &QWidget::close);
+    CreateFileActions(fileActions_, this);
+    CreateListActions(listActions_, this);
+    CreateBuildActions(buildActions_, this);
+    CreatePreviewActions(previewActions_, this);
 
-    a = makeAction("actRemove", QStringLiteral("&Remove"), TCommand::Remove);
-    a->setShortcut(QKeySequence::Delete);
-    connect(a, &QAction::triggered, this, &TfrmMain::actRemoveExecute);
-    a = makeAction("actClear", QStringLiteral("&Clear"), TCommand::Clear);
-    connect(a, &QAction::triggered, this, &TfrmMain::actClearExecute);
-    a = makeAction("actSelectAll", QStringLiteral("&Select All"), TCommand::SelectAll);
-    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    connect(a, &QAction::triggered, this, &TfrmMain::actSelectAllExecute);
-    a = makeAction("actInverseSelect", QStringLiteral("&Inverse Select"), TCommand::InverseSelect);
-    a->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
-    connect(a, &QAction::triggered, this, &TfrmMain::actInverseSelectExecute);
-    a = makeAction("actRename", QStringLiteral("Rename Image"), TCommand::Rename);
-    a->setShortcut(Qt::Key_F2);
-    connect(a, &QAction::triggered, this, &TfrmMain::actRenameExecute);
-    a = makeAction("actOpenFile", QStringLiteral("&Open File"), TCommand::OpenFile);
-    connect(a, &QAction::triggered, this, &TfrmMain::actOpenFileExecute);
+    using F = TFileAction;
+    const auto on = [this](QAction* action, void (TfrmMain::*slot)()) {
+        connect(action, &QAction::triggered, this, slot);
+    };
+    on(fileActions_[F::AddImage], &TfrmMain::actAddImageExecute);
+    on(fileActions_[F::InsertImage], &TfrmMain::actInsertImageExecute);
+    on(fileActions_[F::AddDir], &TfrmMain::actAddDirExecute);
+    on(fileActions_[F::Scan], &TfrmMain::actScanExecute);
+    on(fileActions_[F::ImportList], &TfrmMain::actImportListExecute);
+    on(fileActions_[F::ExportList], &TfrmMain::actExportListExecute);
+    on(fileActions_[F::Dir2PDF], &TfrmMain::actDir2PDFExecute);
+    connect(fileActions_[F::Setting], &QAction::triggered, this, [this] { openSettings(); });
+    on(fileActions_[F::RecoverDefault], &TfrmMain::actRecoverDefaultExecute);
+    connect(fileActions_[F::Exit], &QAction::triggered, this, &QWidget::close);
+    on(fileActions_[F::Help], &TfrmMain::actHelpExecute);
+
+    using L = TListAction;
+    on(listActions_[L::Remove], &TfrmMain::actRemoveExecute);
+    on(listActions_[L::Clear], &TfrmMain::actClearExecute);
+    on(listActions_[L::SelectAll], &TfrmMain::actSelectAllExecute);
+    on(listActions_[L::InverseSelect], &TfrmMain::actInverseSelectExecute);
+    on(listActions_[L::Rename], &TfrmMain::actRenameExecute);
+    on(listActions_[L::OpenFile], &TfrmMain::actOpenFileExecute);
 
     for (int command = 0; command < kBuildCommandCount; ++command) {
-        const char* name = BuildCommandObjectName(command);
-        a = makeAction(name, BuildCommandCaption(command),
-                       command == 4 ? TCommand::BuildSelected : TCommand::Build);
-        connect(a, &QAction::triggered, this, [this, command] { runBuildCommand(command); });
-        a->setIcon(BuildCommandIcon(command));
-        buildActions_.push_back(a);
+        connect(buildActions_[command], &QAction::triggered, this,
+                [this, command] { runBuildCommand(command); });
     }
 
-    // The preview's own commands.
-    a = makeAction("actPrior", QStringLiteral("Prior"), TCommand::Prior);
-    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Left));
-    connect(a, &QAction::triggered, this, &TfrmMain::actPriorExecute);
-    a = makeAction("actNext", QStringLiteral("Next"), TCommand::Next);
-    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Right));
-    connect(a, &QAction::triggered, this, &TfrmMain::actNextExecute);
-    a = makeAction("actZoomIn", QStringLiteral("Zoom &In"), TCommand::Zoom);
-    a->setShortcut(QKeySequence::ZoomIn);
-    connect(a, &QAction::triggered, this, [this] {
-        actActualSize_->setChecked(false);
-        actBestFit_->setChecked(false);
+    using P = TPreviewAction;
+    on(previewActions_[P::Prior], &TfrmMain::actPriorExecute);
+    on(previewActions_[P::Next], &TfrmMain::actNextExecute);
+    QAction* actualSize = previewActions_[P::ActualSize];
+    QAction* bestFit = previewActions_[P::BestFit];
+    connect(previewActions_[P::ZoomIn], &QAction::triggered, this, [this, actualSize, bestFit] {
+        actualSize->setChecked(false);
+        bestFit->setChecked(false);
         preview_->zoomIn();
     });
-    a = makeAction("actZoomOut", QStringLiteral("Zoom &Out"), TCommand::Zoom);
-    a->setShortcut(QKeySequence::ZoomOut);
-    connect(a, &QAction::triggered, this, [this] {
-        actActualSize_->setChecked(false);
-        actBestFit_->setChecked(false);
+    connect(previewActions_[P::ZoomOut], &QAction::triggered, this, [this, actualSize, bestFit] {
+        actualSize->setChecked(false);
+        bestFit->setChecked(false);
         preview_->zoomOut();
     });
-    actActualSize_ = makeAction("actActualSize", QStringLiteral("&Actual Size"), TCommand::Zoom);
-    actBestFit_ = makeAction("actBestFit", QStringLiteral("&Best Fit"), TCommand::Zoom);
-    auto* zoomModes = new QActionGroup(this);
-    zoomModes->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (QAction* mode : {actActualSize_, actBestFit_}) {
-        mode->setCheckable(true);
-        zoomModes->addAction(mode);
-    }
-    actBestFit_->setChecked(true);
-    connect(actActualSize_, &QAction::triggered, this, [this](bool down) {
+    connect(actualSize, &QAction::triggered, this, [this](bool down) {
         if (down) {
             preview_->setZoom(100);
         }
     });
-    connect(actBestFit_, &QAction::triggered, this, [this](bool down) {
+    connect(bestFit, &QAction::triggered, this, [this](bool down) {
         preview_->setFit(down ? TPreviewView::Fit::Page : TPreviewView::Fit::None);
     });
-
-    a = makeAction("actHelp", QStringLiteral("Help"), TCommand::Add);
-    a->setShortcut(QKeySequence::HelpContents);
-    a->setStatusTip(QStringLiteral("How to use the program, in your web browser"));
-    connect(a, &QAction::triggered, this, &TfrmMain::actHelpExecute);
-}
-
-void TfrmMain::applyIcons() {
-    static const std::pair<const char*, TToolIcon> icons[] = {
-        {"actAddImage", TToolIcon::AddImage},
-        {"actAddDir", TToolIcon::AddDirectory},
-        {"actRemove", TToolIcon::Remove},
-        {"actClear", TToolIcon::Clear},
-        {"actSetting", TToolIcon::Setting},
-        {"actHelp", TToolIcon::Help},
-        {"actPrior", TToolIcon::Prior},
-        {"actNext", TToolIcon::Next},
-        {"actZoomIn", TToolIcon::ZoomIn},
-        {"actZoomOut", TToolIcon::ZoomOut},
-        {"actActualSize", TToolIcon::ActualSize},
-        {"actBestFit", TToolIcon::BestFit},
-        {"actScan", TToolIcon::Scan},
-    };
-    for (const auto& [name, kind] : icons) {
-        if (QAction* action = findChild<QAction*>(QString::fromLatin1(name))) {
-            action->setIcon(ToolIcon(kind));
-        }
-    }
 }
 
 void TfrmMain::createMenus() {
-    const auto find = [this](const char* name) {
-        return findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-    };
-    const auto fill = [&](QMenu* menu, std::initializer_list<const char*> names) {
-        for (const char* name : names) {
-            if (name == nullptr) {
-                menu->addSeparator();
+    using F = TFileAction;
+    using L = TListAction;
+    using P = TPreviewAction;
+    // A null entry is a separator.
+    const auto fill = [](QWidget* menu, std::initializer_list<QAction*> actions) {
+        for (QAction* action : actions) {
+            if (action == nullptr) {
+                auto* separator = new QAction(menu);
+                separator->setSeparator(true);
+                menu->addAction(separator);
             } else {
-                menu->addAction(find(name));
+                menu->addAction(action);
             }
         }
     };
+    const TFileActions& f = fileActions_;
+    const TListActions& l = listActions_;
+    const TPreviewActions& p = previewActions_;
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    fill(file, {"actAddImage", "actInsertImage", "actAddDir", "actScan", nullptr, "actImportList",
-                "actExportList", nullptr, "actDir2PDF", nullptr, "actSetting", "actRecoverDefault",
-                nullptr, "actExit"});
+    fill(file, {f[F::AddImage], f[F::InsertImage], f[F::AddDir], f[F::Scan], nullptr,
+                f[F::ImportList], f[F::ExportList], nullptr, f[F::Dir2PDF], nullptr, f[F::Setting],
+                f[F::RecoverDefault], nullptr, f[F::Exit]});
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
-    fill(edit, {"actRemove", "actClear", nullptr, "actSelectAll", "actInverseSelect", nullptr,
-                "actRename", "actOpenFile"});
+    fill(edit, {l[L::Remove], l[L::Clear], nullptr, l[L::SelectAll], l[L::InverseSelect], nullptr,
+                l[L::Rename], l[L::OpenFile]});
     using O = TOrderingAction;
     const TOrderingActions& ordering = ordering_->actions();
     for (const auto& group :
@@ -312,7 +249,7 @@ void TfrmMain::createMenus() {
     }
     QMenu* build = menuBar()->addMenu(QStringLiteral("&Build"));
     build->setObjectName(QStringLiteral("mnuBuild"));
-    for (QAction* action : buildActions_) {
+    for (QAction* action : buildActions_.all()) {
         build->addAction(action);
     }
     QMenu* image = menuBar()->addMenu(QStringLiteral("&Image"));
@@ -320,7 +257,7 @@ void TfrmMain::createMenus() {
     using E = TImageEditAction;
     const TImageEditActions& edits = imageEdits_->actions();
     image->addAction(edits[E::Reload]);
-    fill(image, {nullptr, "actZoomIn", "actZoomOut", nullptr, "actActualSize", "actBestFit"});
+    fill(image, {nullptr, p[P::ZoomIn], p[P::ZoomOut], nullptr, p[P::ActualSize], p[P::BestFit]});
     for (const auto& group : {std::vector<E>{E::FlipHorizontal, E::FlipVertical},
                               std::vector<E>{E::RotateClockwise, E::RotateCounterClockwise},
                               std::vector<E>{E::Rotate, E::Crop}, std::vector<E>{E::Deskew},
@@ -330,23 +267,15 @@ void TfrmMain::createMenus() {
     }
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    help->addAction(find("actHelp"));
+    help->addAction(f[F::Help]);
 
     // The context menus of the two views.
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(thumbView_),
                                     static_cast<QAbstractItemView*>(listView_)}) {
         view->setContextMenuPolicy(Qt::ActionsContextMenu);
-        for (const char* name : {"actAddImage", "actInsertImage", "actAddDir", "", "actOpenFile",
-                                 "actRename", "actRemove", "actClear", "", "actSelectAll",
-                                 "actInverseSelect", "", "actImportList", "actExportList"}) {
-            if (*name == '\0') {
-                auto* separator = new QAction(view);
-                separator->setSeparator(true);
-                view->addAction(separator);
-            } else {
-                view->addAction(find(name));
-            }
-        }
+        fill(view, {f[F::AddImage], f[F::InsertImage], f[F::AddDir], nullptr, l[L::OpenFile],
+                    l[L::Rename], l[L::Remove], l[L::Clear], nullptr, l[L::SelectAll],
+                    l[L::InverseSelect], nullptr, f[F::ImportList], f[F::ExportList]});
     }
 }
 
@@ -358,12 +287,12 @@ void TfrmMain::createToolBars() {
     top->setIconSize(QSize(32, 32));
     auto* addButton = new QToolButton(top);
     addButton->setObjectName(QStringLiteral("btnAddImage"));
-    addButton->setDefaultAction(findChild<QAction*>(QStringLiteral("actAddImage")));
+    addButton->setDefaultAction(fileActions_[TFileAction::AddImage]);
     addButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addButton->setText(QStringLiteral("Add image(s)"));
     top->addWidget(addButton);
-    top->addAction(findChild<QAction*>(QStringLiteral("actAddDir")));
-    top->addAction(findChild<QAction*>(QStringLiteral("actScan")));
+    top->addAction(fileActions_[TFileAction::AddDir]);
+    top->addAction(fileActions_[TFileAction::Scan]);
     top->addSeparator();
 
     outputCaption_ = new QLabel(QStringLiteral("Output:"), top);
@@ -402,11 +331,11 @@ void TfrmMain::createToolBars() {
     QFont buildFont = buildButton_->font();
     buildFont.setBold(true);
     buildButton_->setFont(buildFont);
-    buildButton_->setDefaultAction(buildActions_.front());
+    buildButton_->setDefaultAction(buildActions_[0]);
     top->addWidget(buildButton_);
     outputPanel_ = new QMenu(this);
     outputPanel_->setObjectName(QStringLiteral("PanelOutputPanel"));
-    for (QAction* action : buildActions_) {
+    for (QAction* action : buildActions_.all()) {
         outputPanel_->addAction(action);
     }
     buildArrow_ = new QToolButton(top);
@@ -420,7 +349,7 @@ void TfrmMain::createToolBars() {
     top->addSeparator();
     auto* helpButton = new QToolButton(top);
     helpButton->setObjectName(QStringLiteral("btnHelp"));
-    helpButton->setDefaultAction(findChild<QAction*>(QStringLiteral("actHelp")));
+    helpButton->setDefaultAction(fileActions_[TFileAction::Help]);
     helpButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     top->addWidget(helpButton);
 }
@@ -523,17 +452,16 @@ void TfrmMain::createPreviewToolBar() {
     imageToolBar_->setAutoFillBackground(true);
     imageToolBar_->setIconSize(QSize(20, 20));
     imageToolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    const auto add = [this](const char* name) {
-        if (QAction* action = findChild<QAction*>(QString::fromLatin1(name))) {
-            imageToolBar_->addAction(action);
-        }
-    };
-    add("actPrior");
-    add("actNext");
+    using P = TPreviewAction;
+    const TPreviewActions& p = previewActions_;
+    QAction* actualSize = p[P::ActualSize];
+    QAction* bestFit = p[P::BestFit];
+    imageToolBar_->addAction(p[P::Prior]);
+    imageToolBar_->addAction(p[P::Next]);
     imageToolBar_->addSeparator();
-    add("actActualSize");
-    add("actBestFit");
-    add("actZoomIn");
+    imageToolBar_->addAction(actualSize);
+    imageToolBar_->addAction(bestFit);
+    imageToolBar_->addAction(p[P::ZoomIn]);
     auto* zoomPresets = new QToolButton(imageToolBar_);
     zoomPresets->setObjectName(QStringLiteral("sbtZoom"));
     zoomPresets->setArrowType(Qt::DownArrow);
@@ -544,29 +472,29 @@ void TfrmMain::createPreviewToolBar() {
     for (const double percent : {3200.0, 2400.0, 1600.0, 800.0, 400.0, 200.0, 150.0, 125.0, 100.0,
                                  50.0, 25.0, 12.5, 8.33}) {
         zoomMenu->addAction(QLocale().toString(percent) + QStringLiteral("%"), this,
-                            [this, percent] {
-                                actActualSize_->setChecked(false);
-                                actBestFit_->setChecked(false);
+                            [this, actualSize, bestFit, percent] {
+                                actualSize->setChecked(false);
+                                bestFit->setChecked(false);
                                 preview_->setZoom(percent);
                             });
     }
     zoomMenu->addSeparator();
-    zoomMenu->addAction(QStringLiteral("Fit &Page"), this, [this] {
-        actBestFit_->setChecked(true);
+    zoomMenu->addAction(QStringLiteral("Fit &Page"), this, [this, bestFit] {
+        bestFit->setChecked(true);
         preview_->setFit(TPreviewView::Fit::Page);
     });
-    zoomMenu->addAction(QStringLiteral("Act&ual Page"), this, [this] {
-        actActualSize_->setChecked(true);
+    zoomMenu->addAction(QStringLiteral("Act&ual Page"), this, [this, actualSize] {
+        actualSize->setChecked(true);
         preview_->setZoom(100);
     });
-    zoomMenu->addAction(QStringLiteral("Fit &Width"), this, [this] {
-        actBestFit_->setChecked(false);
-        actActualSize_->setChecked(false);
+    zoomMenu->addAction(QStringLiteral("Fit &Width"), this, [this, actualSize, bestFit] {
+        bestFit->setChecked(false);
+        actualSize->setChecked(false);
         preview_->setFit(TPreviewView::Fit::Width);
     });
     zoomPresets->setMenu(zoomMenu);
     imageToolBar_->addWidget(zoomPresets);
-    add("actZoomOut");
+    imageToolBar_->addAction(p[P::ZoomOut]);
     zoomLabel_ = new QLabel(imageToolBar_);
     zoomLabel_->setObjectName(QStringLiteral("edtzoom"));
     zoomLabel_->setMinimumWidth(48);
@@ -676,23 +604,24 @@ TCommandContext TfrmMain::commandContext() const {
 
 void TfrmMain::updateActions() {
     const TCommandContext context = commandContext();
-    for (const auto& [action, command] : commandActions_) {
-        action->setEnabled(IsCommandEnabled(command, context));
-    }
+    fileActions_.updateActions(context);
+    listActions_.updateActions(context);
+    previewActions_.updateActions(context);
+    buildActions_.updateActions(context);
     ordering_->updateActions(context);
     const bool building = buildCommands_ && buildCommands_->running();
     imageEdits_->updateActions(context, building);
     // Building waits for a running edit: its images are still changing.
     const bool editing = imageEdits_->running();
     if (editing) {
-        for (QAction* action : buildActions_) action->setEnabled(false);
+        for (QAction* action : buildActions_.all()) action->setEnabled(false);
     }
     buildArrow_->setEnabled(!editing && IsCommandEnabled(TCommand::Build, context));
     emptyHint_->setVisible(model_->count() == 0);
     // A running build or upload keeps the settings it started with, and runs alone.
     if (buildCommands_ && buildCommands_->running()) {
-        for (QAction* build : buildActions_) build->setEnabled(false);
-        actSetting_->setEnabled(false);
+        for (QAction* build : buildActions_.all()) build->setEnabled(false);
+        fileActions_[TFileAction::Setting]->setEnabled(false);
         buildArrow_->setEnabled(false);
     }
 }
@@ -745,8 +674,7 @@ void TfrmMain::FormShow() {
     restoreRecoveryList();
     updateActions();
     updateStatusPanels();
-    buildButton_->setDefaultAction(buildActions_.at(
-        static_cast<size_t>(ButtonBuildCommand(settings_.application().MLastBuildType))));
+    showBuildCommand(ButtonBuildCommand(settings_.application().MLastBuildType));
 }
 
 void TfrmMain::tabChanged(int index) {
@@ -811,12 +739,19 @@ QAction* TfrmMain::buildButtonAction() const {
     return buildButton_->defaultAction();
 }
 
+void TfrmMain::showBuildCommand(int command) {
+    // A tool button keeps every action it was ever given and offers the earlier ones as a menu
+    // under an arrow; the build button carries one command.
+    for (QAction* earlier : buildButton_->actions()) buildButton_->removeAction(earlier);
+    buildButton_->setDefaultAction(buildActions_[command]);
+}
+
 void TfrmMain::runBuildCommand(int command) {
     command = NormalisedBuildCommand(command);
     if (!IsBuildCommandAvailable(command)) {
         return;
     }
-    buildButton_->setDefaultAction(buildActions_.at(static_cast<size_t>(command)));
+    showBuildCommand(command);
     settings_.application().MLastBuildType = command;
     updateActions();
     if (buildCommands_->running() || imageEdits_->running()) {

@@ -4,6 +4,7 @@
 #include "app/joblist/directory_scan.h"
 #include "app/joblist/tiff_pages.h"
 #include "app/shell/command_state.h"
+#include "app/shell/window_actions.h"
 
 #include <QFutureWatcher>
 #include <QHash>
@@ -96,6 +97,14 @@ class TfrmMain : public QMainWindow {
     TOrderingCommands& ordering() { return *ordering_; }
     TExportCommands& exportCommands() { return *exportCommands_; }
     TImageEditCommands& imageEdits() { return *imageEdits_; }
+    // The window's own command families.
+    const TFileActions& fileActions() const { return fileActions_; }
+    const TListActions& listActions() const { return listActions_; }
+    const TPreviewActions& previewActions() const { return previewActions_; }
+    const TBuildActions& buildActions() const { return buildActions_; }
+    // The job list's two views: the thumbnails and the "List" tab.
+    QListView* thumbnailView() const { return thumbView_; }
+    QTreeView* listView() const { return listView_; }
     // The image the preview shows (null while none is).
     QImage previewImage() const;
     // Loads the current item's file into the preview again (after an edit moved it).
@@ -138,7 +147,6 @@ class TfrmMain : public QMainWindow {
 
   private:
     void createActions();
-    void applyIcons();
     void createMenus();
     void createToolBars();
     void createCentralArea();
@@ -166,10 +174,10 @@ class TfrmMain : public QMainWindow {
     TTiffSplit splitTiffOffThread(const QString& path);
     void stopLongCommands();
     void applySettings();
+    // Makes build command `command` the main build button's one command.
+    void showBuildCommand(int command);
     QString documentsFolder() const;
     QString helpFolder() const;
-    QAction* makeAction(const char* name, const QString& caption, TCommand command);
-    // A command whose work comes later: disabled, its tip saying what it will do.
 
     TSettingsSession& settings_;
     TAppFolders& folders_;
@@ -205,11 +213,10 @@ class TfrmMain : public QMainWindow {
     bool closeAfterEdit_ = false;   // a close came during an edit run: done once it has stopped
     bool closeAfterBuild_ = false;  // a close came during a build: done once it has stopped
 
-    std::vector<std::pair<QAction*, TCommand>> commandActions_;
-    std::vector<QAction*> buildActions_;
-    QAction* actSetting_ = nullptr;
-    QAction* actActualSize_ = nullptr;
-    QAction* actBestFit_ = nullptr;
+    TFileActions fileActions_;
+    TListActions listActions_;
+    TPreviewActions previewActions_;
+    TBuildActions buildActions_;
 
     QString previewFile_;
     int previewLoads_ = 0;

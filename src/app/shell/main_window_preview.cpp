@@ -78,11 +78,13 @@ void TfrmMain::showPreviewImage(const QString& path, const TThumbnail& result) {
         zoomLabel_->clear();  // nothing shown, no zoom to speak of
         return;
     }
-    if (actActualSize_->isChecked()) {
+    if (previewActions_[TPreviewAction::ActualSize]->isChecked()) {
         preview_->setZoom(100);
-    } else if (actBestFit_->isChecked()) {
+    } else if (previewActions_[TPreviewAction::BestFit]->isChecked()) {
         preview_->setFit(TPreviewView::Fit::Page);
     }
+    // The figure was cleared while nothing was shown; an unchanged zoom does not signal.
+    showZoom(preview_->zoom());
 }
 
 void TfrmMain::showZoom(double percent) {

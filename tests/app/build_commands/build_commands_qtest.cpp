@@ -207,7 +207,14 @@ class BuildCommandsTest : public QObject {
         s.addImages(1);
         s.window->addFiles({s.broken()});
         s.dialogs.saveFiles = {s.out(QStringLiteral("all.pdf"))};
+        // The progress window is gone before the message, so it cannot cover its button.
+        bool progressShown = true;
+        s.dialogs.onMessage = [&](const test::ShownMessage&) {
+            progressShown = s.window->progressWindow().isVisible() ||
+                            s.window->statusProgressBar()->isVisible();
+        };
         s.trigger("actBuildPdf");
+        QVERIFY(!progressShown);
         QCOMPARE(s.dialogs.messages.size(), 1);
         QCOMPARE(s.dialogs.messages[0].text, LanguageText(60, {"broken.jpg"}));
         QCOMPARE(s.dialogs.messages[0].icon, TMessageIcon::Question);

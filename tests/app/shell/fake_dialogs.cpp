@@ -5,11 +5,13 @@ namespace picadex::test {
 void TFakeDialogs::showMessage(QWidget*, const QString& caption, const QString& text,
                                TMessageIcon icon) {
     messages.append({caption, text, icon, false, false});
+    if (onMessage) onMessage(messages.back());
 }
 
 bool TFakeDialogs::askYesNo(QWidget*, const QString& caption, const QString& text,
                             TMessageIcon icon, bool defaultYes) {
     messages.append({caption, text, icon, true, defaultYes});
+    if (onMessage) onMessage(messages.back());
     if (yesNo.empty()) {
         return false;
     }

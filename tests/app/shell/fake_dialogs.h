@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace picadex::test {
@@ -45,7 +46,9 @@ class TFakeDialogs : public IDialogService {
     std::deque<std::optional<QString>> texts;
 
     QList<ShownMessage> messages;  // questions included
-    QString lastFolder;            // where the last file dialog opened
+    // Called as each message or question shows, to look at the window behind it.
+    std::function<void(const ShownMessage&)> onMessage;
+    QString lastFolder;  // where the last file dialog opened
     QString lastFilter;
     QString lastTextInitial;  // what the last text prompt was pre-filled with
 };

@@ -1,6 +1,8 @@
 // The main window's wiring on the offscreen platform: the settings dialog reached from the menu
 // and the tool bar and applied to the next build, commands that wait for later work, help.
 #include "app/export/export_dialog.h"
+#include "app/image_edit/image_edit_commands.h"
+#include "app/joblist/job_list_model.h"
 #include "app/joblist/thumbnail_loader.h"
 #include "app/lang/language.h"
 #include "app/ordering/ordering_commands.h"
@@ -32,13 +34,16 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWidgetAction>
 
 #include <map>
 #include <memory>
@@ -140,6 +145,25 @@ std::map<int, int> ImagesPerPage(const QString& pdf) {
         if (fields.size() > 2 && fields[2] == QLatin1String("image")) ++count[fields[0].toInt()];
     }
     return count;
+}
+
+// The object names of `actions` in order: "-" for a separator, "[name]" for a widget.
+QStringList Names(const QList<QAction*>& actions) {
+    QStringList names;
+    for (QAction* action : actions) {
+        if (action->isSeparator()) {
+            names << QStringLiteral("-");
+        } else if (auto* widget = qobject_cast<QWidgetAction*>(action)) {
+            names << QLatin1Char('[') + widget->defaultWidget()->objectName() + QLatin1Char(']');
+        } else {
+            names << action->objectName();
+        }
+    }
+    return names;
+}
+
+QStringList Split(const char* names) {
+    return QString::fromLatin1(names).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 }  // namespace
@@ -430,6 +454,161 @@ class WindowWiringTest : public QObject {
         file.close();
         QVERIFY(loader.find(path) == nullptr);
         QCOMPARE(load(), QSize(64, 48));
+    }
+
+    // Every action of every command family's table has an object name of its own (the language
+    // files set texts by it) and is the one child of the window by that name.
+    void everyTableActionIsNamedOnce() {
+        Session s;
+        s.open();
+        TfrmMain& w = *s.window;
+        std::vector<QAction*> all;
+        const auto take = [&all](const auto& actions) {
+            all.insert(all.end(), actions.begin(), actions.end());
+        };
+        take(w.fileActions().all());
+        take(w.listActions().all());
+        take(w.previewActions().all());
+        take(w.buildActions().all());
+        take(w.ordering().actions().all());
+        take(w.imageEdits().actions().all());
+        QCOMPARE(all.size(), size_t{11 + 6 + 6 + 8 + 10 + 16});
+        QSet<QString> names;
+        for (QAction* action : all) {
+            QVERIFY(action);
+            const QString name = action->objectName();
+            QVERIFY2(!name.isEmpty(), qPrintable(action->text()));
+            QVERIFY2(!names.contains(name), qPrintable(name));
+            names.insert(name);
+            QCOMPARE(w.findChildren<QAction*>(name).size(), qsizetype{1});
+            QVERIFY2(!action->text().isEmpty(), qPrintable(name));
+        }
+        // The build commands keep their numbers, names and captions.
+        for (int command = 0; command < kBuildCommandCount; ++command) {
+            QCOMPARE(w.buildActions()[command]->objectName(),
+                     QString::fromLatin1(BuildCommandObjectName(command)));
+            QCOMPARE(w.buildActions()[command]->text(), BuildCommandCaption(command));
+        }
+        QCOMPARE(w.fileActions()[TFileAction::AddImage]->shortcut(), QKeySequence(Qt::Key_Insert));
+        QCOMPARE(w.listActions()[TListAction::Rename]->shortcut(), QKeySequence(Qt::Key_F2));
+        QCOMPARE(w.previewActions()[TPreviewAction::Next]->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_Right));
+        QVERIFY(w.previewActions()[TPreviewAction::BestFit]->isChecked());
+        // The views are the window's, and named as the language files know them.
+        QCOMPARE(w.thumbnailView()->objectName(), QStringLiteral("ieLeftView"));
+        QCOMPARE(w.listView()->objectName(), QStringLiteral("lvFiles"));
+    }
+
+    // The menus, the context menus and the tool bars hold the commands in their old order.
+    void menusAndToolBarsKeepTheirOrder() {
+        Session s;
+        s.open();
+        TfrmMain& w = *s.window;
+        const std::pair<const char*, const char*> menus[] = {
+            {"mnuFile",
+             "actAddImage actInsertImage actAddDir actScan - actImportList actExportList - "
+             "actDir2PDF - actSetting actRecoverDefault - actExit"},
+            {"mnuEdit",
+             "actRemove actClear - actSelectAll actInverseSelect - actRename actOpenFile - "
+             "actMoveFirst actMoveUp actMoveDown actMoveLast - actSortName actSortSize "
+             "actSortImageSize actSortTime - actRearrange actRearrangeUndo"},
+            {"mnuBuild",
+             "actBuildPdf actBuildPdfEmail actBuildMutiPdf actBuildInsertPdf actBuildSelectedPdf "
+             "actExportImage actBuildMutiTiff actBuildPdfFtp"},
+            {"mnuImage",
+             "actImageReload - actZoomIn actZoomOut - actActualSize actBestFit - actImageFlipH "
+             "actImageFlipV - actImageRotate90 actImageCRotate90 - actImageRotate actImageCrop - "
+             "actImagedeskew - actImageBW actImageGray actImageEdge"},
+            {"mnuHelp", "actHelp"},
+            {"PanelOutputPanel",
+             "actBuildPdf actBuildPdfEmail actBuildMutiPdf actBuildInsertPdf actBuildSelectedPdf "
+             "actExportImage actBuildMutiTiff actBuildPdfFtp"},
+            {"PopupEffects", "actImageBW actImageGray actImageEdge"},
+        };
+        for (const auto& [menu, names] : menus) {
+            auto* found = w.findChild<QMenu*>(QString::fromLatin1(menu));
+            QVERIFY2(found, menu);
+            QCOMPARE(Names(found->actions()), Split(names));
+        }
+        QStringList bar;
+        for (QAction* top : w.menuBar()->actions()) bar << top->menu()->objectName();
+        QCOMPARE(bar, Split("mnuFile mnuEdit mnuBuild mnuImage mnuHelp"));
+
+        const char* context =
+            "actAddImage actInsertImage actAddDir - actOpenFile actRename actRemove actClear - "
+            "actSelectAll actInverseSelect - actImportList actExportList";
+        QCOMPARE(Names(w.listView()->actions()), Split(context));
+        QCOMPARE(Names(w.thumbnailView()->actions()), Split(context)
+                                                          << QStringLiteral("actExtractImage"));
+
+        auto* top = w.findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+        QVERIFY(top);
+        QCOMPARE(Names(top->actions()).join(QLatin1Char(' ')),
+                 QStringLiteral("[btnAddImage] actAddDir actScan - [Labeloutput] "
+                                "[LabelOutputType] [Imagelayout] [] [btnbiuldpdf] [sbtoutput] - "
+                                "[btnHelp]"));
+        const auto button = [&](const char* name) {
+            return w.findChild<QToolButton*>(QString::fromLatin1(name))->defaultAction();
+        };
+        QCOMPARE(button("btnAddImage"), w.fileActions()[TFileAction::AddImage]);
+        QCOMPARE(button("btnHelp"), w.fileActions()[TFileAction::Help]);
+        QCOMPARE(button("btnbiuldpdf"), w.buildActions()[0]);
+
+        auto* preview = w.findChild<QToolBar*>(QStringLiteral("panelToolbar"));
+        QVERIFY(preview);
+        QCOMPARE(Names(preview->actions()).join(QLatin1Char(' ')),
+                 QStringLiteral("actPrior actNext - actActualSize actBestFit actZoomIn [sbtZoom] "
+                                "actZoomOut [edtzoom] - actImageFlipH actImageFlipV "
+                                "actImageRotate90 actImageCRotate90 actImageRotate actImageCrop - "
+                                "actImagedeskew - sbtContrast1 sbtContrast2 sbtbright1 sbtbright2 "
+                                "sbtbrightsharp [sbtEffects] actImageReload"));
+    }
+
+    // The build button carries the command chosen last and nothing else: a tool button given
+    // earlier actions too offers them as a menu under a stray arrow.
+    void buildButtonCarriesOneCommand() {
+        Session s;
+        s.open();
+        s.addImages(2);
+        auto* button = s.window->findChild<QToolButton*>(QStringLiteral("btnbiuldpdf"));
+        QVERIFY(button);
+        s.dialogs.onDialog = [](QDialog& dialog) { dialog.reject(); };
+        for (const int command : {5, 6, 0, 5}) {
+            QAction* action = s.window->buildActions()[command];
+            action->trigger();
+            QCOMPARE(button->defaultAction(), action);
+            QCOMPARE(button->actions(), QList<QAction*>{action});
+            QVERIFY(!button->menu());
+        }
+        QCOMPARE(s.settings->application().MLastBuildType, 5);
+    }
+
+    // An unreadable file clears the preview and its zoom figure; the next good image brings the
+    // figure back even at the same zoom.
+    void brokenImageClearsTheZoomFigure() {
+        Session s;
+        s.open();
+        s.addImages(1);
+        const QString broken = s.dir.filePath(QStringLiteral("images/broken.jpg"));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(3000, '\x5a'));
+        file.close();
+        s.window->addFiles({broken});
+        s.addImages(1);  // the same picture again, so the same zoom
+        QCOMPARE(s.window->jobList().count(), 3);
+        auto* zoom = s.window->findChild<QLabel*>(QStringLiteral("edtzoom"));
+        QVERIFY(zoom);
+        s.window->setCurrentRow(0);
+        QTRY_VERIFY(!s.window->previewImage().isNull());
+        QTRY_VERIFY(zoom->text().endsWith(QLatin1Char('%')));
+        const QString shown = zoom->text();
+        s.window->setCurrentRow(1);
+        QTRY_VERIFY(s.window->previewImage().isNull());
+        QTRY_VERIFY(zoom->text().isEmpty());
+        s.window->setCurrentRow(2);
+        QTRY_VERIFY(!s.window->previewImage().isNull());
+        QTRY_COMPARE(zoom->text(), shown);
     }
 
     // The ordering family's table holds every action under its old name, placed in the Edit
