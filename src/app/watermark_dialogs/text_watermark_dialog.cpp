@@ -120,7 +120,7 @@ void TfrmTextSet::buildControls(const QStringList& fonts) {
     for (int i = 0; i < fonts.size(); ++i)
         font_->addItem(FontIcon(i < kStandardFontCount), fonts[i]);
     font_->setMaxVisibleItems(20);
-    embed_ = NamedCheckBox("cbEmbed", QStringLiteral("Embeded Font"), this);
+    embed_ = NamedCheckBox("cbEmbed", QStringLiteral("Embedded Font"), this);
     size_ = NamedSpinBox("edtsize", 1, kMaxFontSize, this);
     size_->setValue(32);
     colourSwatch_ = new QFrame(this);
