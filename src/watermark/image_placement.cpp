@@ -1,5 +1,10 @@
 #include "watermark/image_placement.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
 #include "watermark/box_fit.h"
 
 namespace picadex {
@@ -66,6 +71,26 @@ TImageDraw PlaceImage(const TImagePlacementInput& in) {
             return draw;
         }
     }
+}
+
+TLinkBox DrawnBounds(const TImageDraw& draw) {
+    const int angle = NormalizedAngle(draw.angle);
+    // Quarter turns exactly, so that a stretched picture's box is the margin area itself.
+    static constexpr double kQuarterSin[] = {0, 1, 0, -1}, kQuarterCos[] = {1, 0, -1, 0};
+    const double radians = angle * std::numbers::pi / 180;
+    const double s = angle % 90 == 0 ? kQuarterSin[angle / 90] : std::sin(radians);
+    const double c = angle % 90 == 0 ? kQuarterCos[angle / 90] : std::cos(radians);
+    // The corners about the bottom-left one, turned counter-clockwise (y grows downwards).
+    TLinkBox box{draw.x, draw.y, draw.x, draw.y};
+    for (const auto& [dx, dy] : {std::pair{draw.width, 0.0}, std::pair{0.0, -draw.height},
+                                 std::pair{draw.width, -draw.height}}) {
+        const double x = draw.x + dx * c + dy * s, y = draw.y - dx * s + dy * c;
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y);
+    }
+    return box;
 }
 
 }  // namespace picadex

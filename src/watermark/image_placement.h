@@ -3,6 +3,7 @@
 
 #include "watermark/placement.h"
 #include "watermark/watermark_item.h"
+#include "watermark/watermark_link.h"
 
 namespace picadex {
 
@@ -25,5 +26,8 @@ struct TImagePlacementInput {
 };
 
 TImageDraw PlaceImage(const TImagePlacementInput& input);
+
+// The page area the drawn picture covers: the bounding box of the turned picture.
+TLinkBox DrawnBounds(const TImageDraw& draw);
 
 }  // namespace picadex

@@ -4,6 +4,7 @@
 #include "watermark/image_watermark.h"
 #include "watermark/page_loop.h"
 #include "watermark/picture_image.h"
+#include "watermark/watermark_link.h"
 
 namespace picadex {
 
@@ -23,7 +24,6 @@ bool TImageWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QS
     }
     const TPictureImage picture = AddPictureImage(engine, bytes, TransEnable, error);
     if (!picture.image) return false;
-    if (LinkAdd) warn(QStringLiteral("links over watermarks are not added by this version"));
 
     // The picture's own transparency wins over the transparent colour.
     if (TransEnable && !picture.hasAlpha) {
@@ -36,6 +36,7 @@ bool TImageWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QS
                                "is drawn without"));
     }
     const int pixelWidth = engine.ImageWidth(), pixelHeight = engine.ImageHeight();
+    const TWatermarkLink link = LinkOf(*this);
     int failedPages = 0;
     const bool ok = ForEachSelectedPage(engine, *this, [&](int d) {
         if (engine.SelectImage(picture.image) != 1) return false;
@@ -56,6 +57,8 @@ bool TImageWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QS
         if (draw.visible)
             drawn =
                 engine.DrawRotatedImage(draw.x, draw.y, draw.width, draw.height, draw.angle) == 1;
+        // A picture of no size draws nothing to click on.
+        if (draw.visible && drawn) AddWatermarkLinks(engine, link, DrawnBounds(draw), d, warnings);
         if (context.preview) {
             engine.SetLineColor(0, 0, 0);
             engine.SetLineDash(3, 3);

@@ -61,4 +61,26 @@ TShapeDraw PlaceShape(const TShapePlacementInput& in) {
     }
 }
 
+TLinkBox DrawnBounds(const TShapeDraw& draw, double lineWidth) {
+    // A zero width still strokes the thinnest line the device has.
+    const double half = std::max(std::isfinite(lineWidth) ? lineWidth : 0.0, 1.0) / 2;
+    switch (draw.type) {
+        case TShapeWatermark::st_line: {
+            // Butt ends: the stroke reaches out across the line only.
+            const double dx = draw.x2 - draw.x1, dy = draw.y2 - draw.y1;
+            const double length = std::hypot(dx, dy);
+            const double px = length > 0 ? half * std::abs(dy) / length : half;
+            const double py = length > 0 ? half * std::abs(dx) / length : half;
+            return {std::min(draw.x1, draw.x2) - px, std::min(draw.y1, draw.y2) - py,
+                    std::max(draw.x1, draw.x2) + px, std::max(draw.y1, draw.y2) + py};
+        }
+        case TShapeWatermark::st_box:
+            return {draw.x1 - half, draw.y1 - half, draw.x1 + draw.x2 + half,
+                    draw.y1 + draw.y2 + half};
+        default:
+            return {draw.x1 - draw.x2 / 2 - half, draw.y1 - draw.y2 / 2 - half,
+                    draw.x1 + draw.x2 / 2 + half, draw.y1 + draw.y2 / 2 + half};
+    }
+}
+
 }  // namespace picadex

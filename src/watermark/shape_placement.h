@@ -4,6 +4,7 @@
 
 #include "watermark/placement.h"
 #include "watermark/shape_watermark.h"
+#include "watermark/watermark_link.h"
 
 namespace picadex {
 
@@ -30,5 +31,9 @@ struct TShapePlacementInput {
 TShapeDraw LineThrough(const TIntRect& rect, int angle);
 
 TShapeDraw PlaceShape(const TShapePlacementInput& input);
+
+// The page area the drawn shape covers: its outline grown by half the stroke on every side,
+// so that a level line still has a height to click on.
+TLinkBox DrawnBounds(const TShapeDraw& draw, double lineWidth);
 
 }  // namespace picadex

@@ -6,6 +6,7 @@
 #include "watermark/page_loop.h"
 #include "watermark/shape_placement.h"
 #include "watermark/shape_watermark.h"
+#include "watermark/watermark_link.h"
 
 namespace picadex {
 namespace {
@@ -37,10 +38,8 @@ double DashOf(TShapeWatermark::TDashStyle style) {
 
 bool TShapeWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QString& error) {
     QStringList* warnings = context.warnings;
-    if (LinkAdd && warnings) {
-        const QString text = QStringLiteral("links over watermarks are not added by this version");
-        if (!warnings->contains(text)) *warnings << text;
-    }
+    const TWatermarkLink link = LinkOf(*this);
+    const int lineWidth = std::max(LineWeight, 0);
     const TRgb line = Components(LineColor), fill = Components(FillColor);
     const double dash = DashOf(lineDashStyle);
     const int options = Fill ? 2 : 0;
@@ -61,7 +60,7 @@ bool TShapeWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QS
 
         bool drawn = engine.SetLineColor(line.r, line.g, line.b) == 1 &&
                      (!Fill || engine.SetFillColor(fill.r, fill.g, fill.b) == 1) &&
-                     engine.SetLineWidth(std::max(LineWeight, 0)) == 1 &&
+                     engine.SetLineWidth(lineWidth) == 1 &&
                      engine.SetLineDash(dash, dash > 0 ? 2 : 0) == 1;
         // An area with no room has nothing to draw in.
         if (drawn && input.area.width() > 0 && input.area.height() > 0) {
@@ -80,6 +79,7 @@ bool TShapeWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QS
                     drawn = engine.DrawEllipse(s.x1, s.y1, s.x2, s.y2, options) == 1;
                     break;
             }
+            if (drawn) AddWatermarkLinks(engine, link, DrawnBounds(s, lineWidth), d, warnings);
         }
         if (context.preview) {
             engine.SetLineColor(0, 0, 0);

@@ -1,5 +1,6 @@
 // picadex-cli --watermarks with a picture and shapes: a sound file, the picture's alpha as a soft
-// mask, the page count kept, and every item where its placement puts it, on its pages only.
+// mask, the page count kept, every item where its placement puts it, on its pages only, and the
+// links over the picture and a shape as pikepdf reads them.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -68,20 +69,24 @@ TEST(CliImageShapeWatermarks, PictureAndShapesLandInTheirCellsOnTheirPages) {
     test::WriteFile(
         folder + "/marks.wm",
         "<?xml version=\"1.0\"?>\n<WaterMarks><WatermarkVersion>1.1</WatermarkVersion>\n"
-        // The picture at 120 x 60 in the top-left cell of a 40-point margin, odd pages.
+        // The picture at 120 x 60 in the top-left cell of a 40-point margin, odd pages, with a
+        // web link over it.
         "<IamgeWM Name=\"logo\"><ImageSteam>" +
             encoded.output +
             "</ImageSteam><Layout>2</Layout><imagewidth>120</imagewidth>"
             "<imageheight>60</imageheight><position>0</position><marTop>40</marTop>"
             "<marLeft>40</marLeft><marRight>40</marRight><marBottom>40</marBottom>"
-            "<pageonlyodd>1</pageonlyodd></IamgeWM>\n"
-            // A long-dashed green box of 100 x 80 in the top-right cell, page 2 only.
+            "<pageonlyodd>1</pageonlyodd><LinkAdd>1</LinkAdd>"
+            "<LinkWeb>https://example.org/logo?a=1&amp;b=2</LinkWeb></IamgeWM>\n"
+            // A long-dashed green box of 100 x 80 in the top-right cell, page 2 only, with a
+            // bordered link to page 3 over it.
             "<ShapeWM Name=\"box\"><Shapetype>1</Shapetype><ShapeWidth>100</ShapeWidth>"
             "<ShapeHeight>80</ShapeHeight><Layout>2</Layout><position>6</position>"
             "<marTop>40</marTop><marLeft>40</marLeft><marRight>40</marRight>"
             "<marBottom>40</marBottom><LineColor>65280</LineColor><LineWeight>4</LineWeight>"
             "<lineDashStyle>3</lineDashStyle><ArcRadius>0</ArcRadius><pageno>1</pageno>"
-            "<pagerange>2</pagerange></ShapeWM>\n"
+            "<pagerange>2</pagerange><LinkAdd>1</LinkAdd><LinkIsWeb>0</LinkIsWeb>"
+            "<LinkIsPage>1</LinkIsPage><LinkPage>3</LinkPage><LinkBorder>1</LinkBorder></ShapeWM>\n"
             // A red line across a 200 x 20 box at the middle bottom, every page.
             "<ShapeWM Name=\"rule\"><Shapetype>0</Shapetype><ShapeWidth>200</ShapeWidth>"
             "<ShapeHeight>20</ShapeHeight><Layout>2</Layout><position>5</position>"
@@ -102,6 +107,25 @@ TEST(CliImageShapeWatermarks, PictureAndShapesLandInTheirCellsOnTheirPages) {
     test::ExpectQpdfClean(pdf);
     const std::string info = test::RunTool("pdfinfo " + Q(pdf)).output;
     EXPECT_TRUE(std::regex_search(info, std::regex(R"(\nPages:\s+3\n)"))) << info;
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(info, size, std::regex(R"(\nPage size:\s+(\d+) x (\d+) pts)")))
+        << info;
+    const int pageWidth = std::stoi(size[1]), pageHeight = std::stoi(size[2]);
+
+    // The links, from the bottom-left: the picture's box, and the box's outline with half its
+    // 4-point stroke.
+    const test::ToolResult links = test::RunTool(
+        "/usr/bin/python3 '" PICADEX_SAMPLES "/../tests/pdf/read_links.py' " + Q(pdf));
+    ASSERT_EQ(links.status, 0) << links.output;
+    const auto rect = [&](int left, int top, int right, int bottom) {
+        return " rect " + std::to_string(left) + " " + std::to_string(pageHeight - top) + " " +
+               std::to_string(right) + " " + std::to_string(pageHeight - bottom) + " ";
+    };
+    const std::string web = rect(40, 40, 160, 100) + "URI https://example.org/logo?a=1&b=2\n";
+    EXPECT_EQ(links.output, "p1 border 0 0 0" + web + "p2 border 0 0 1" +
+                                rect(pageWidth - 142, 38, pageWidth - 38, 122) +
+                                "GoTo page 3 /XYZ top " + std::to_string(pageHeight) + "\n" +
+                                "p3 border 0 0 0" + web);
 
     // The picture and its soft mask, on pages 1 and 3 only.
     const std::string images = test::RunTool("pdfimages -list " + Q(pdf)).output;
