@@ -79,7 +79,7 @@ void TfrmImage::buildControls() {
     width_ = LengthBox("edtWidth", this);
     height_ = LengthBox("edtHeight", this);
     fit_ = NamedCheckBox("cboxFit", QStringLiteral("&Fit to margins"), this);
-    stretch_ = NamedCheckBox("cboxStrecth", QStringLiteral("QStringLiteral("&Strecth to margins")Stretch to margins"), this);
+    stretch_ = NamedCheckBox("cboxStrecth", QStringLiteral("&Stretch to margins"), this);
     opacity_ = NamedSlider("tbOpacity", 0, 255, this);
     opacity_->setAccessibleName(QStringLiteral("Opacity"));
     rotation_ = NamedSpinBox("edtRotation", -359, 359, this);
