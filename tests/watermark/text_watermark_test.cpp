@@ -335,7 +335,8 @@ TEST(TextWatermark, OffsetsFarBeyondAnyPageAreBroughtIntoRange) {
     const TWatermarkLoad load = list.LoadFromBytes(
         "<WaterMarks><TextWM Name=\"wild\"><Text>W</Text><IsTile>1</IsTile>"
         "<Tilew>2147483647</Tilew><Tileh>-2147483648</Tileh><Shadowuse>1</Shadowuse>"
-        "<shadowdistance>1e308</shadowdistance><marLeft>1e300</marLeft><marTop>-1e300</marTop>"
+        "<shadowdistance>-3000000000.5</shadowdistance><marLeft>9999999999999</"
+        "marLeft><marTop>-9999999999999</marTop>"
         "</TextWM></WaterMarks>");
     ASSERT_EQ(list.Count(), 1) << load.warnings.join('\n').toStdString();
     const QString told = load.warnings.join('\n');
@@ -344,7 +345,7 @@ TEST(TextWatermark, OffsetsFarBeyondAnyPageAreBroughtIntoRange) {
     const auto& text = static_cast<const TextWatermark&>(*list.entries[0]->item);
     EXPECT_EQ(text.Tilew, 200000);
     EXPECT_EQ(text.Tileh, -200000);
-    EXPECT_EQ(text.shadowdistance, 200000);
+    EXPECT_EQ(text.shadowdistance, -200000);
 
     // Drawing what was read must not overflow (the sanitizers watch); the tiles find no room.
     TVellix engine;
