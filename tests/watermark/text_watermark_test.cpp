@@ -335,8 +335,8 @@ TEST(TextWatermark, OffsetsFarBeyondAnyPageAreBroughtIntoRange) {
     const TWatermarkLoad load = list.LoadFromBytes(
         "<WaterMarks><TextWM Name=\"wild\"><Text>W</Text><IsTile>1</IsTile>"
         "<Tilew>2147483647</Tilew><Tileh>-2147483648</Tileh><Shadowuse>1</Shadowuse>"
-        "<shadowdistance>-3000000000.5</shadowdistance><marLeft>9999999999999</"
-        "marLeft><marTop>-9999999999999</marTop>"
+        "<shadowdistance>-3000000000.5</shadowdistance>"
+        "<marLeft>9999999999999</marLeft><marTop>-9999999999999</marTop>"
         "</TextWM></WaterMarks>");
     ASSERT_EQ(list.Count(), 1) << load.warnings.join('\n').toStdString();
     const QString told = load.warnings.join('\n');
