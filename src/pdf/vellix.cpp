@@ -509,6 +509,13 @@ int TVellix::SetOpenActionDestination(int page, int zoom) {
         action->SetValue("Type", s.NewName("Action"));
         action->SetValue("S", s.NewName("GoTo"));
         action->SetValue("D", destination);
+        // What a loaded document runs on opening (its scripts, say) still runs after the new
+        // destination; only the old destination goes.
+        TPDFObject* previous = selected_->Catalog()->GetValue("OpenAction", false);
+        if (TPDFDictionary* old = AsDictionary(Resolve(previous)); old && old->Has("S")) {
+            TPDFObject* after = old->IsName("S", "GoTo") ? old->GetValue("Next", false) : previous;
+            if (after) action->SetValue("Next", after);
+        }
         selected_->Catalog()->SetValue("OpenAction", action);
         return 1;
     });
