@@ -88,17 +88,28 @@ std::string Marks(const std::string& picture, const std::string& source,
            "</WaterMarks>\n";
 }
 
-// Two pages with their names as text, a filled-in text field and one outline entry.
+// Two pages with their names as text, a filled-in text field, one outline entry and a script
+// run on opening. With "turned" the page tree's root hands both pages a quarter turn, their
+// resources and a crop box.
 const char kExistingPdf[] =
     "import sys\n"
     "import pikepdf\n"
+    "turned = sys.argv[2] == 'turned'\n"
     "pdf = pikepdf.new()\n"
     "font = pdf.make_indirect(pikepdf.Dictionary(Type=pikepdf.Name.Font,\n"
     "    Subtype=pikepdf.Name.Type1, BaseFont=pikepdf.Name.Helvetica))\n"
+    "resources = pikepdf.Dictionary(Font=pikepdf.Dictionary(F1=font))\n"
     "for n in (1, 2):\n"
     "    page = pdf.add_blank_page(page_size=(612, 792))\n"
-    "    page.Resources = pikepdf.Dictionary(Font=pikepdf.Dictionary(F1=font))\n"
     "    page.Contents = pdf.make_stream(b'BT /F1 30 Tf 100 600 Td (EXISTING%d) Tj ET' % n)\n"
+    "    if turned:\n"
+    "        del page.obj['/Resources']\n"
+    "    else:\n"
+    "        page.Resources = resources\n"
+    "if turned:\n"
+    "    pdf.Root.Pages.Resources = resources\n"
+    "    pdf.Root.Pages.Rotate = 90\n"
+    "    pdf.Root.Pages.CropBox = [0, 0, 612, 792]\n"
     "field = pdf.make_indirect(pikepdf.Dictionary(Type=pikepdf.Name.Annot,\n"
     "    Subtype=pikepdf.Name.Widget, FT=pikepdf.Name.Tx, T=pikepdf.String('existing'),\n"
     "    V=pikepdf.String('hello'), Rect=[50, 700, 250, 720], F=4, P=pdf.pages[0].obj))\n"
@@ -108,9 +119,14 @@ const char kExistingPdf[] =
     "pdf.Root.AcroForm = pdf.make_indirect(pikepdf.Dictionary(Fields=[field],\n"
     "    DA=pikepdf.String('/Helv 0 Tf 0 g'),\n"
     "    DR=pikepdf.Dictionary(Font=pikepdf.Dictionary(Helv=helv))))\n"
+    "pdf.Root.OpenAction = pikepdf.Dictionary(Type=pikepdf.Name.Action,\n"
+    "    S=pikepdf.Name.JavaScript, JS=pikepdf.String(sys.argv[3]))\n"
     "with pdf.open_outline() as outline:\n"
     "    outline.root.append(pikepdf.OutlineItem('Existing first', 0))\n"
     "pdf.save(sys.argv[1])\n";
+
+// The existing PDF's own opening script.
+const char kExistingScript[] = "var kept = this.getField(\"existing\"); if (kept) kept.value = 1;";
 
 struct TSourceCase {
     const char* name;
@@ -127,20 +143,31 @@ struct TOutputCase {
     const char* options;   // added to the command line
     const char* password;  // the output's open password, empty when not protected
     int encryptionR;       // revision of the output's security handler, 0 when not protected
-    bool insert;           // into the existing PDF, after its last page
+    const char* insert;    // into the existing PDF ("upright" or "turned"), after its last page
     int gotoPage;
     const char* gotoMode;
 };
 const TOutputCase kOutputs[] = {
-    {"Plain", "", "", 0, false, 1, "/XYZ"},
-    {"Aes256", "", "secret", 6, false, 1, "/XYZ"},
-    {"Rc4128", "--set sclevel=2", "secret", 3, false, 1, "/XYZ"},
-    {"OpenPageAndZoom", "--set olOpenPage=2 --set olOpenZoom=2", "", 0, false, 2, "/FitH"},
-    {"Insert", "", "", 0, true, 1, "/XYZ"},
+    {"Plain", "", "", 0, nullptr, 1, "/XYZ"},
+    {"Aes256", "", "secret", 6, nullptr, 1, "/XYZ"},
+    {"Rc4128", "--set sclevel=2", "secret", 3, nullptr, 1, "/XYZ"},
+    {"OpenPageAndZoom", "--set olOpenPage=2 --set olOpenZoom=2", "", 0, nullptr, 2, "/FitH"},
+    {"Insert", "", "", 0, "upright", 1, "/XYZ"},
+    {"InsertIntoTurnedPages", "--set olOpenZoom=1", "", 0, "turned", 1, "/Fit"},
 };
 
 void PrintTo(const TOutputCase& c, std::ostream* out) {
     *out << c.name;
+}
+
+// `text` inside a JSON string.
+std::string JsonText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
 }
 
 std::string Today() {
@@ -178,7 +205,8 @@ TEST_P(CliWatermarkMix, EveryKindTogether) {
     if (output.insert) {
         test::WriteFile(folder + "/existing.py", kExistingPdf);
         const test::ToolResult made = test::RunTool(
-            "/usr/bin/python3 " + Q(folder + "/existing.py") + " " + Q(folder + "/existing.pdf"));
+            "/usr/bin/python3 " + Q(folder + "/existing.py") + " " + Q(folder + "/existing.pdf") +
+            " " + output.insert + " " + Q(kExistingScript));
         ASSERT_EQ(made.status, 0) << made.output;
         command +=
             white + white + " --insert " + Q(folder + "/existing.pdf") + " --page -1 --after";
@@ -240,6 +268,19 @@ TEST_P(CliWatermarkMix, EveryKindTogether) {
         EXPECT_EQ(text.find("Visit us") != std::string::npos, page == 1 || page == 3) << text;
         if (output.insert)
             EXPECT_EQ(text.find("EXISTING" + n) != std::string::npos, page <= 2) << text;
+        // Upright as the page is shown, whatever the page's own turn: wider than high.
+        const std::string words = test::RunTool("pdftotext" + poppler + " -bbox -f " + n + " -l " +
+                                                n + " " + Q(out) + " -")
+                                      .output;
+        static const std::regex stamp(
+            R"#(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">SOURCE2<)#");
+        std::smatch box;
+        if (std::regex_search(words, box, stamp)) {
+            const double width = std::stod(box[3]) - std::stod(box[1]);
+            const double height = std::stod(box[4]) - std::stod(box[2]);
+            EXPECT_GT(width, 3 * height) << words;
+            EXPECT_LT(height, 25) << words;
+        }
     }
 
     // pikepdf's reading of links, form, open action and outline; node runs the date script.
@@ -249,7 +290,8 @@ TEST_P(CliWatermarkMix, EveryKindTogether) {
                     "\"linkPages\": [1, 3], \"gotoPage\": ") +
             std::to_string(output.gotoPage) + ", \"gotoMode\": \"" + output.gotoMode +
             "\", \"keptFields\": " + (output.insert ? "{\"existing\": \"hello\"}" : "{}") +
-            ", \"outline\": " + (output.insert ? "[\"Existing first\"]" : "[]") + "}");
+            ", \"outline\": " + (output.insert ? "[\"Existing first\"]" : "[]") +
+            ", \"openScript\": \"" + (output.insert ? JsonText(kExistingScript) : "") + "\"}");
     const test::ToolResult read = test::RunTool(
         "/usr/bin/python3 " + Q(kTests + "cli/watermark_mix_check.py") + " " + Q(out) + " " +
         Q(password) + " " + Q(folder + "/expected.json") + " " + Q(folder + "/script.json"));

@@ -70,7 +70,11 @@ assert str(action.D[1]) == expected["gotoMode"], repr(action.D)
 scripts = []
 chain(action, scripts)
 assert len(scripts) == 1, scripts
-assert str(root.AA.WP.JS) == scripts[0]
+# The script the document ran on opening comes first, on a line of its own; the date script
+# follows and runs before printing as well.
+prefix = expected["openScript"] + "\r\n" if expected["openScript"] else ""
+assert scripts[0].startswith(prefix + "for(i=1;"), scripts[0]
+assert str(root.AA.WP.JS) == scripts[0][len(prefix):], str(root.AA.WP.JS)
 
 # The outline the document had keeps its entries.
 with pdf.open_outline() as outline:
