@@ -150,6 +150,45 @@ TEST(Merge, MergedPagesDoNotInheritFromTheTargetsRoot) {
     EXPECT_EQ(numbers, (std::vector<double>{1, 0, 0, 1, 0, 0})) << "upright, not turned";
 }
 
+// A source stripped to its pages brings neither its form, its name trees nor its actions, but
+// keeps its optional content.
+TEST(Merge, StrippedSourceBringsOnlyItsPages) {
+    TVellix engine;
+    TPDFDocument* target = engine.SelectedDocument();
+    engine.NewPages(1);
+    ASSERT_GT(engine.NewFormField("mine", 1), 0);
+    ASSERT_GT(engine.SetFormFieldReadOnly(1, 1), 0);  // the form now draws appearances itself
+    TPDFDocument* source = engine.NewDocument();
+    ASSERT_EQ(engine.SelectDocument(source), 1);
+    engine.NewPages(1);
+    ASSERT_GT(engine.NewFormField("theirs", 1), 0);
+    TPDFDictionary* sourceCatalog = source->Catalog();
+    sourceCatalog->GetDictionary("AcroForm")
+        ->SetValue("NeedAppearances", source->structure().NewBoolean(true));
+    ASSERT_NE(engine.NewOptionalContentGroup("layer"), nullptr);
+    ASSERT_EQ(engine.SetDocumentJavaScript("theirs", "app.alert(1);"), 1);
+    ASSERT_EQ(engine.SetDocumentActionJavaScript("WP", "app.alert(2);"), 1);
+    ASSERT_EQ(engine.SetOpenActionJavaScript("app.alert(3);"), 1);
+    ASSERT_EQ(engine.StripToPages(), 1);
+    for (const char* key : {"AcroForm", "Names", "AA", "OpenAction"})
+        EXPECT_FALSE(sourceCatalog->Has(key)) << key;
+    EXPECT_TRUE(sourceCatalog->Has("OCProperties"));
+
+    ASSERT_EQ(engine.SelectDocument(target), 1);
+    ASSERT_EQ(engine.MergeDocument(source, 0), 1) << engine.lastMergeError();
+    EXPECT_EQ(engine.PageCount(), 4);
+    EXPECT_EQ(engine.FormFieldCount(), 1);
+    EXPECT_TRUE(engine.HasFormField("mine"));
+    const TPDFObject* need =
+        target->Catalog()->GetDictionary("AcroForm")->GetValue("NeedAppearances");
+    ASSERT_TRUE(need && need->kind() == Kind::Boolean);
+    EXPECT_FALSE(static_cast<const TPDFBoolean*>(need)->value);
+    EXPECT_EQ(engine.GetDocumentJavaScript("theirs"), "");
+    EXPECT_EQ(engine.GetDocumentActionJavaScript("WP"), "");
+    EXPECT_EQ(engine.GetOpenActionJavaScript(), "");
+    EXPECT_TRUE(target->Catalog()->Has("OCProperties"));
+}
+
 TEST(Merge, RefusesItselfAndStrangers) {
     TVellix engine;
     EXPECT_EQ(engine.MergeDocument(engine.SelectedDocument(), 0), 0);
