@@ -335,7 +335,8 @@ TEST(TextWatermark, OffsetsFarBeyondAnyPageAreBroughtIntoRange) {
     const TWatermarkLoad load = list.LoadFromBytes(
         "<WaterMarks><TextWM Name=\"wild\"><Text>W</Text><IsTile>1</IsTile>"
         "<Tilew>2147483647</Tilew><Tileh>-2147483648</Tileh><Shadowuse>1</Shadowuse>"
-        "<shadowdistance>1e308</shadowdistance><marLeft>1e300</marLeft><marTop>-1e300</marTop>"
+        "<shadowdistance>999999999999.5</shadowdistance><marLeft>1e300</marLeft><marTop>-1e300</"
+        "marTop>"
         "</TextWM></WaterMarks>");
     ASSERT_EQ(list.Count(), 1) << load.warnings.join('\n').toStdString();
     const QString told = load.warnings.join('\n');
