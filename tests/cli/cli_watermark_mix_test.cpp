@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "pdf/objects.h"
 #include "pdf/vellix.h"
 #include "test_tools.h"
 
@@ -32,7 +33,9 @@ std::string Base64(const std::string& bytes) {
     return QByteArray::fromStdString(bytes).toBase64().toStdString();
 }
 
-// Three pages, black with their names in white: "SOURCE1", "SOURCE2", "SOURCE3".
+// Three pages, black with their names in white: "SOURCE1", "SOURCE2", "SOURCE3". Each carries a
+// form field that viewers are asked to draw, and the document a script of its own: none of that
+// belongs in a stamp.
 std::string SourcePdf(const std::string& userPassword) {
     pdf::TVellix maker;
     maker.SetOrigin(1);
@@ -45,7 +48,12 @@ std::string SourcePdf(const std::string& userPassword) {
         maker.SetTextSize(20);
         maker.SetTextColor(1, 1, 1);
         maker.DrawText(20, 60, "SOURCE" + std::to_string(p));
+        const int field = maker.NewFormField("source" + std::to_string(p), 1);
+        maker.SetFormFieldBounds(field, 150, 10, 40, 20);
     }
+    if (pdf::TPDFDictionary* form = maker.document().Catalog()->GetDictionary("AcroForm"))
+        form->SetValue("NeedAppearances", maker.document().structure().NewBoolean(true));
+    maker.SetDocumentJavaScript("source", "app.alert('from the source');");
     if (!userPassword.empty())
         maker.Encrypt("owner", userPassword, 1, pdf::TVellix::Permissions(1, 1, 1, 1, 1, 1, 1, 1));
     return maker.SaveToString();

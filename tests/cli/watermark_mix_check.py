@@ -37,6 +37,9 @@ kept = [f for f in form.Fields if str(f.T) in expected["keptFields"]]
 for field in kept:
     assert str(field.V) == expected["keptFields"][str(field.T)], repr(field)
     assert any(a.objgen == field.objgen for a in field.P.get("/Annots", [])), repr(field)
+# Nothing of the stamped PDF's own form or scripts: the build's appearances stand.
+assert not form.get("/NeedAppearances", False), repr(form.NeedAppearances)
+assert "/JavaScript" not in root.get("/Names", {}), repr(root.Names)
 dates = [f for f in form.Fields if str(f.T) not in expected["keptFields"]]
 assert len(dates) == expected["pages"], names
 assert len({str(f.T) for f in dates}) == len(dates), names
