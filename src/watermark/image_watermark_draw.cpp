@@ -1,11 +1,40 @@
 // Drawing an image watermark: the picture added once, then placed on each selected page.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "pdf/vellix.h"
 #include "watermark/image_placement.h"
 #include "watermark/image_watermark.h"
 #include "watermark/page_loop.h"
 #include "watermark/picture_image.h"
+#include "watermark/watermark_link.h"
 
 namespace picadex {
+namespace {
+
+// The box the turned picture covers on the page (y downwards): its corners turned
+// counter-clockwise about the bottom-left one at (x, y).
+TLinkBox DrawnBox(const TImageDraw& draw) {
+    const double a = draw.angle * std::numbers::pi / 180;
+    double c = std::cos(a), s = std::sin(a);
+    if (draw.angle % 90 == 0) {
+        c = std::round(c);
+        s = std::round(s);
+    }
+    double left = draw.x, right = draw.x, top = draw.y, bottom = draw.y;
+    for (const auto& [u, v] : {std::pair{draw.width, 0.0}, std::pair{0.0, draw.height},
+                               std::pair{draw.width, draw.height}}) {
+        const double x = draw.x + u * c - v * s, y = draw.y - (u * s + v * c);
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    return {left, top, right, bottom};
+}
+
+}  // namespace
 
 bool TImageWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QString& error) {
     QStringList* warnings = context.warnings;
@@ -23,7 +52,7 @@ bool TImageWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QS
     }
     const TPictureImage picture = AddPictureImage(engine, bytes, TransEnable, error);
     if (!picture.image) return false;
-    if (LinkAdd) warn(QStringLiteral("links over watermarks are not added by this version"));
+    const TWatermarkLink link = LinkOf(*this);
 
     // The picture's own transparency wins over the transparent colour.
     if (TransEnable && !picture.hasAlpha) {
@@ -53,9 +82,11 @@ bool TImageWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QS
         input.pixelHeight = pixelHeight;
         const TImageDraw draw = PlaceImage(input);
         bool drawn = true;
-        if (draw.visible)
+        if (draw.visible) {
             drawn =
                 engine.DrawRotatedImage(draw.x, draw.y, draw.width, draw.height, draw.angle) == 1;
+            if (drawn) AddWatermarkLinks(engine, link, DrawnBox(draw), d, warnings);
+        }
         if (context.preview) {
             engine.SetLineColor(0, 0, 0);
             engine.SetLineDash(3, 3);

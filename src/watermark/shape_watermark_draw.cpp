@@ -1,11 +1,13 @@
 // Drawing a shape watermark: stroke and fill, dashes, and the shape placed on each page.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "pdf/vellix.h"
 #include "watermark/page_loop.h"
 #include "watermark/shape_placement.h"
 #include "watermark/shape_watermark.h"
+#include "watermark/watermark_link.h"
 
 namespace picadex {
 namespace {
@@ -33,14 +35,30 @@ double DashOf(TShapeWatermark::TDashStyle style) {
     }
 }
 
+// What a link over the drawn shape covers: the rectangle its end points span (rounded) for a
+// line, widened by half the stroke (at least a point) so that a level or upright line still
+// gets a link one can click; the box drawn for boxes and ellipses.
+TLinkBox ShapeLinkBox(const TShapeDraw& s, int lineWeight) {
+    switch (s.type) {
+        case TShapeWatermark::st_line: {
+            const double pad = std::max(lineWeight / 2.0, 1.0);
+            return {std::min(std::round(s.x1), std::round(s.x2)) - pad,
+                    std::min(std::round(s.y1), std::round(s.y2)) - pad,
+                    std::max(std::round(s.x1), std::round(s.x2)) + pad,
+                    std::max(std::round(s.y1), std::round(s.y2)) + pad};
+        }
+        case TShapeWatermark::st_box:
+            return {s.x1, s.y1, s.x1 + s.x2, s.y1 + s.y2};
+        default:
+            return {s.x1 - s.x2 / 2, s.y1 - s.y2 / 2, s.x1 + s.x2 / 2, s.y1 + s.y2 / 2};
+    }
+}
+
 }  // namespace
 
 bool TShapeWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QString& error) {
     QStringList* warnings = context.warnings;
-    if (LinkAdd && warnings) {
-        const QString text = QStringLiteral("links over watermarks are not added by this version");
-        if (!warnings->contains(text)) *warnings << text;
-    }
+    const TWatermarkLink link = LinkOf(*this);
     const TRgb line = Components(LineColor), fill = Components(FillColor);
     const double dash = DashOf(lineDashStyle);
     const int options = Fill ? 2 : 0;
@@ -80,6 +98,7 @@ bool TShapeWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QS
                     drawn = engine.DrawEllipse(s.x1, s.y1, s.x2, s.y2, options) == 1;
                     break;
             }
+            if (drawn) AddWatermarkLinks(engine, link, ShapeLinkBox(s, LineWeight), d, warnings);
         }
         if (context.preview) {
             engine.SetLineColor(0, 0, 0);

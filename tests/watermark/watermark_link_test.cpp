@@ -11,7 +11,9 @@
 #include "pdf/objects.h"
 #include "pdf/vellix.h"
 #include "test_tools.h"
+#include "watermark/image_watermark.h"
 #include "watermark/placeholders.h"
+#include "watermark/shape_watermark.h"
 #include "watermark/text_watermark.h"
 #include "watermark/watermark_link.h"
 #include "watermark/watermark_list.h"
@@ -332,6 +334,113 @@ TEST(TextWatermarkLinks, NothingDrawnNoLink) {
     const TWatermarkApply applied = ApplyOne(engine, [](TextWatermark& t) { t.Text.clear(); });
     ASSERT_TRUE(applied.ok);
     EXPECT_EQ(Actions(engine, 1), "");
+}
+
+}  // namespace
+}  // namespace picadex
+
+namespace picadex {
+namespace {
+
+// A 40 by 20 picture with an alpha channel, as the watermark file holds it.
+QString PictureBase64() {
+    const std::string path = test::TempFolder("ImageAndShapeLinks") + "/logo.png";
+    const test::ToolResult made = test::RunTool(
+        "convert -size 40x20 xc:none -fill 'rgba(255,0,0,0.5)' -draw 'rectangle "
+        "0,0 39,19' PNG32:'" +
+        path + "'");
+    EXPECT_EQ(made.status, 0) << made.output;
+    return QString::fromLatin1(QByteArray::fromStdString(test::ReadFile(path)).toBase64());
+}
+
+struct TItemLinkCase {
+    const char* name;
+    TWatermarkKind kind;
+    std::function<void(TWatermarkItem&)> set;
+    std::array<double, 4> expected;  // left, top, right, bottom from the page's top-left
+};
+
+// Pictures and shapes carry their link over what they drew, wherever it went.
+TEST(ImageAndShapeLinks, EachLinkCoversItsDrawnItem) {
+    const QString picture = PictureBase64();
+    const auto image = [&](std::function<void(TImageWatermark&)> more) {
+        return [=](TWatermarkItem& item) {
+            auto& i = static_cast<TImageWatermark&>(item);
+            i.ImageSteam = picture;
+            i.Layout = TWatermarkItem::wm_origin;
+            i.imagewidth = 120;
+            i.imageheight = 60;
+            i.position = TWatermarkItem::WM_LT;
+            i.marTop = i.marLeft = i.marRight = i.marBottom = 40;
+            i.LinkAdd = true;
+            i.LinkWeb = QStringLiteral("https://example.org/");
+            more(i);
+        };
+    };
+    const auto shape = [](TShapeWatermark::TshapeType type, int w, int h,
+                          TWatermarkItem::TwmPosition at,
+                          std::function<void(TShapeWatermark&)> more) {
+        return [=](TWatermarkItem& item) {
+            auto& s = static_cast<TShapeWatermark&>(item);
+            s.Shapetype = type;
+            s.ShapeWidth = w;
+            s.ShapeHeight = h;
+            s.Layout = TWatermarkItem::wm_origin;
+            s.position = at;
+            s.LineWeight = 3;
+            s.LinkAdd = true;
+            s.LinkWeb = QStringLiteral("https://example.org/");
+            more(s);
+        };
+    };
+    const TItemLinkCase cases[] = {
+        {"picture at its size",
+         TWatermarkKind::Image,
+         image([](TImageWatermark&) {}),
+         {40, 40, 160, 100}},
+        {"picture turned a quarter",
+         TWatermarkKind::Image,
+         image([](TImageWatermark& i) { i.Rotation = 90; }),
+         {40, 40, 100, 160}},
+        {"picture stretched",
+         TWatermarkKind::Image,
+         image([](TImageWatermark& i) { i.Layout = TWatermarkItem::wm_strech; }),
+         {40, 40, 560, 760}},
+        {"box",
+         TWatermarkKind::Shape,
+         shape(TShapeWatermark::st_box, 100, 80, TWatermarkItem::WM_RT,
+               [](TShapeWatermark& s) { s.marTop = s.marRight = 40; }),
+         {460, 40, 560, 120}},
+        {"circle",
+         TWatermarkKind::Shape,
+         shape(TShapeWatermark::st_circle, 100, 100, TWatermarkItem::WM_MM,
+               [](TShapeWatermark&) {}),
+         {250, 350, 350, 450}},
+        // A level line: its link keeps half the stroke on either side so that it can be hit.
+        {"line",
+         TWatermarkKind::Shape,
+         shape(TShapeWatermark::st_line, 200, 20, TWatermarkItem::WM_MB,
+               [](TShapeWatermark& s) { s.marBottom = 40; }),
+         {198.5, 748.5, 401.5, 751.5}},
+    };
+    for (const TItemLinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVellix engine;
+        Pages(engine, 1);
+        TWatermarkList list;
+        auto entry = std::make_unique<TWaterMark>(QStringLiteral("mark"), c.kind);
+        c.set(*entry->item);
+        list.Append(std::move(entry));
+        const TWatermarkApply applied = list.Apply(engine, QString(), Fixed());
+        ASSERT_TRUE(applied.ok && applied.warnings.isEmpty())
+            << applied.warnings.join('\n').toStdString();
+        const std::vector<TReadLink> links = Links(engine, 1);
+        ASSERT_EQ(links.size(), 1u);
+        EXPECT_EQ(links[0].action, "web https://example.org/");
+        const std::array<double, 4> link{links[0].rect[0], 800 - links[0].rect[1], links[0].rect[2],
+                                         800 - links[0].rect[3]};
+        for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(link[k], c.expected[k], 0.01) << k;
+    }
 }
 
 }  // namespace
