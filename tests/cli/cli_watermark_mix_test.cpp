@@ -69,7 +69,8 @@ std::string Marks(const std::string& picture, const std::string& source,
            "</TextWM>\n"
            "<IamgeWM Name=\"logo\"><ImageSteam>" +
            Base64(picture) +
-           "</ImageSteam><Layout>2</Layout><imagewidth>120</imagewidth>"
+           "</ImageSteam><LinkAdd>1</LinkAdd><LinkWeb>https://example.org/logo</LinkWeb>"
+           "<Layout>2</Layout><imagewidth>120</imagewidth>"
            "<imageheight>60</imageheight><position>0</position><marTop>40</marTop>"
            "<marLeft>40</marLeft><pageonlyodd>1</pageonlyodd></IamgeWM>\n"
            "<ShapeWM Name=\"box\"><Shapetype>1</Shapetype><ShapeWidth>100</ShapeWidth>"
@@ -294,8 +295,10 @@ TEST_P(CliWatermarkMix, EveryKindTogether) {
     // pikepdf's reading of links, form, open action and outline; node runs the date script.
     test::WriteFile(
         folder + "/expected.json",
-        std::string("{\"pages\": 4, \"uri\": \"https://example.org/a?b=1&c=2\", "
-                    "\"linkPages\": [1, 3], \"gotoPage\": ") +
+        // The text's link and the picture's, on the odd pages.
+        std::string("{\"pages\": 4, \"links\": [[1, \"https://example.org/a?b=1&c=2\"], "
+                    "[1, \"https://example.org/logo\"], [3, \"https://example.org/a?b=1&c=2\"], "
+                    "[3, \"https://example.org/logo\"]], \"gotoPage\": ") +
             std::to_string(output.gotoPage) + ", \"gotoMode\": \"" + output.gotoMode +
             "\", \"keptFields\": " + (output.insert ? "{\"existing\": \"hello\"}" : "{}") +
             ", \"outline\": " + (output.insert ? "[\"Existing first\"]" : "[]") +

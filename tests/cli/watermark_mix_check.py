@@ -16,7 +16,7 @@ pages = {page.objgen: n + 1 for n, page in enumerate(pdf.pages)}
 assert len(pdf.pages) == expected["pages"], len(pdf.pages)
 assert bool(pdf.is_encrypted) == bool(password), pdf.is_encrypted
 
-# Link annotations: the web address on the selected pages only.
+# Link annotations: the web addresses on the selected pages only.
 links = []
 for n, page in enumerate(pdf.pages, start=1):
     for annot in page.get("/Annots", []):
@@ -24,8 +24,7 @@ for n, page in enumerate(pdf.pages, start=1):
             action = annot.A
             assert action.S == "/URI", repr(action)
             links.append([n, str(action.URI)])
-want = [[p, expected["uri"]] for p in expected["linkPages"]]
-assert links == want, (links, want)
+assert links == expected["links"], (links, expected["links"])
 
 # The form: every field the document had, then one date field per page, each with its
 # appearance stream, read-only, and listed in its page's annotations.
