@@ -275,8 +275,9 @@ TEST_P(CliWatermarkMix, EveryKindTogether) {
         EXPECT_EQ(text.find("SOURCE1"), std::string::npos) << text;
         EXPECT_EQ(text.find("SOURCE3"), std::string::npos) << text;
         EXPECT_EQ(text.find("Visit us") != std::string::npos, page == 1 || page == 3) << text;
-        if (output.insert)
+        if (output.insert) {
             EXPECT_EQ(text.find("EXISTING" + n) != std::string::npos, page <= 2) << text;
+        }
         // Upright as the page is shown, whatever the page's own turn: wider than high.
         const std::string words = test::RunTool("pdftotext" + poppler + " -bbox -f " + n + " -l " +
                                                 n + " " + Q(out) + " -")
@@ -340,9 +341,9 @@ TEST_P(CliWatermarkMix, EveryKindTogether) {
 
 INSTANTIATE_TEST_SUITE_P(SourcesAndOutputs, CliWatermarkMix,
                          testing::Combine(testing::ValuesIn(kSources), testing::ValuesIn(kOutputs)),
-                         [](const testing::TestParamInfo<CliWatermarkMix::ParamType>& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    std::get<1>(info.param).name;
+                         [](const testing::TestParamInfo<CliWatermarkMix::ParamType>& naming) {
+                             return std::string(std::get<0>(naming.param).name) +
+                                    std::get<1>(naming.param).name;
                          });
 
 }  // namespace

@@ -60,7 +60,9 @@ TEST(JavaScript, NewDestinationKeepsTheOpeningScript) {
         SCOPED_TRACE(c.name);
         TVellix made;
         made.NewPages(2);
-        if (c.destination) ASSERT_EQ(made.SetOpenActionDestination(2, 150), 1);
+        if (c.destination) {
+            ASSERT_EQ(made.SetOpenActionDestination(2, 150), 1);
+        }
         ASSERT_EQ(made.SetOpenActionJavaScript("fill();"), 1);
         if (c.indirect) {
             TPDFDictionary* catalog = made.document().Catalog();
