@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <ostream>
 #include <regex>
@@ -15,6 +16,7 @@
 
 #include "pdf/objects.h"
 #include "pdf/vellix.h"
+#include "test_render.h"
 #include "test_tools.h"
 
 namespace {
@@ -335,8 +337,21 @@ TEST_P(CliWatermarkMix, EveryKindTogether) {
             drawn.output, std::regex("warning: ICC support is not available\n"), "");
         EXPECT_EQ(said, "") << renderer;
     }
-    EXPECT_GT(test::ReadFile(folder + "/mupdf.ppm").size(), 612u * 792u * 3u);
-    EXPECT_GT(test::ReadFile(folder + "/poppler-1.ppm").size(), 612u * 792u * 3u);
+    // Each shows the date field's lilac background, and the picture's opaque red half.
+    for (const std::string& picture : {folder + "/mupdf.ppm", folder + "/poppler-1.ppm"}) {
+        SCOPED_TRACE(picture);
+        const test::Raster r = test::ParsePpm(test::ReadFile(picture));
+        ASSERT_FALSE(r.empty());
+        EXPECT_EQ(r.width * r.height, 612 * 792);
+        int lilac = 0, red = 0;
+        for (std::size_t i = 0; i + 2 < r.samples.size(); i += 3) {
+            const int R = r.samples[i], G = r.samples[i + 1], B = r.samples[i + 2];
+            if (std::abs(R - 192) <= 3 && std::abs(G - 180) <= 3 && std::abs(B - 218) <= 3) ++lilac;
+            if (R > 250 && G < 5 && B < 5) ++red;
+        }
+        EXPECT_GT(lilac, 2000);
+        EXPECT_GT(red, 40 * 40);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SourcesAndOutputs, CliWatermarkMix,
