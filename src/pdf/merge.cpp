@@ -321,6 +321,51 @@ void MergeNameTrees(TPDFDocument& target, TPDFDictionary* sourceNames, ObjectCop
     }
 }
 
+// The merged pages hang below the target's root now, and a page inherits from every ancestor:
+// what they did not inherit in their own document (the target root's rotation, resources or
+// crop box) is written onto them as their own document had it.
+void KeepOwnInheritance(TPDFDocument& target, TPDFDictionary* targetRoot, TPDFDictionary* joined,
+                        int first, int count) {
+    const auto offers = [&](const char* key) { return targetRoot->Has(key); };
+    if (!offers("Rotate") && !offers("Resources") && !offers("CropBox")) return;
+    TPDFStructure& s = target.structure();
+    TPDFPageTree& pages = target.pageTree();
+    const int maxDepth = target.limits().maxTreeDepth;
+    for (int n = first; n < first + count; ++n) {
+        TPDFDictionary* page = pages.FindPage(n);
+        if (!page) continue;
+        // Own values: on the page or on a node up to the joined root.
+        std::unordered_map<std::string, TPDFObject*> own;
+        std::vector<const TPDFDictionary*> seen;
+        TPDFDictionary* node = page;
+        for (int depth = 0; node && depth <= maxDepth; ++depth) {
+            if (std::find(seen.begin(), seen.end(), node) != seen.end()) break;
+            seen.push_back(node);
+            for (const char* key : {"Rotate", "Resources", "CropBox", "MediaBox"}) {
+                if (TPDFObject* value = node->GetValue(key, false); value && !own.count(key))
+                    own[key] = value;
+            }
+            if (node == joined) break;
+            node = node->GetDictionary("Parent");
+        }
+        if (!own.count("Rotate") && offers("Rotate")) page->SetValue("Rotate", s.NewNumber(0));
+        if (!own.count("Resources") && offers("Resources"))
+            page->SetValue("Resources", s.NewDictionary());
+        if (!own.count("CropBox") && offers("CropBox")) {
+            // Without a crop box of its own the page shows its media box.
+            if (const TPDFArray* media =
+                    AsArray(Resolve(own.count("MediaBox") ? own["MediaBox"] : nullptr))) {
+                TPDFArray* crop = s.NewArray();
+                for (std::size_t i = 0; i < media->Count(); ++i) {
+                    const TPDFNumeric* number = AsNumeric(media->ResolvedItem(i));
+                    crop->Append(s.NewNumber(number ? number->value : 0));
+                }
+                page->SetValue("CropBox", crop);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void TPDFDocument::DropEntriesAbove(std::int32_t number) {
@@ -409,6 +454,7 @@ bool MergeDocuments(TPDFDocument& target, TPDFDocument& source, std::string& err
         targetPages.SetRoot(targetRoot);
         if (targetPages.PageCount() != targetCount + sourceCount)
             throw MergeFailure{"the merged pages do not all reach the page list"};
+        KeepOwnInheritance(target, targetRoot, joined, targetCount + 1, sourceCount);
         targetPages.SelectPage(selected);
         return true;
     } catch (const MergeFailure& failure) {

@@ -20,6 +20,15 @@ namespace {
 
 constexpr const char* kInformationKeys[] = {
     "", "Author", "Title", "Subject", "Keywords", "Creator", "Producer", "CreationDate", "ModDate"};
+// The information entries the standard defines, dates and trapping included: a custom entry of
+// that name (a watermark's record, say) would put a text of the wrong form there.
+bool IsStandardInformationKey(const std::string& name) {
+    for (int key = 1; key <= 8; ++key) {
+        if (name == kInformationKeys[key]) return true;
+    }
+    return name == "Trapped";
+}
+
 constexpr const char* kPageModes[] = {"UseNone", "UseOutlines", "UseThumbs", "FullScreen"};
 constexpr const char* kPageLayouts[] = {"SinglePage", "OneColumn", "TwoColumnLeft",
                                         "TwoColumnRight"};
@@ -434,17 +443,12 @@ std::string TVellix::GetInformation(int key) {
 }
 
 int TVellix::SetCustomInformation(const std::string& name, const std::string& value) {
-    for (int key = 1; key <= 6; ++key) {
-        if (name == kInformationKeys[key]) return 0;
-    }
-    if (name.empty()) return 0;
+    if (name.empty() || IsStandardInformationKey(name)) return 0;
     return Safely(0, [&] { return SetInformationEntry(name, value); });
 }
 
 std::string TVellix::GetCustomInformation(const std::string& name) {
-    for (int key = 1; key <= 6; ++key) {
-        if (name == kInformationKeys[key]) return {};
-    }
+    if (IsStandardInformationKey(name)) return {};
     return Safely(std::string(), [&] { return GetInformationEntry(name); });
 }
 
@@ -509,6 +513,13 @@ int TVellix::SetOpenActionDestination(int page, int zoom) {
         action->SetValue("Type", s.NewName("Action"));
         action->SetValue("S", s.NewName("GoTo"));
         action->SetValue("D", destination);
+        // What a loaded document runs on opening (its scripts, say) still runs after the new
+        // destination; only the old destination goes.
+        TPDFObject* previous = selected_->Catalog()->GetValue("OpenAction", false);
+        if (TPDFDictionary* old = AsDictionary(Resolve(previous)); old && old->Has("S")) {
+            TPDFObject* after = old->IsName("S", "GoTo") ? old->GetValue("Next", false) : previous;
+            if (after) action->SetValue("Next", after);
+        }
         selected_->Catalog()->SetValue("OpenAction", action);
         return 1;
     });

@@ -243,6 +243,10 @@ class TVellix {
     // document is open. Merging appends every page of `handle` (another open document, not
     // encrypted) to the selected document and closes `handle`; only restructure 0 is offered.
     int MergeDocument(TPDFDocument* handle, int restructure);
+    // Takes from the selected document all a merge would carry along beside its pages and their
+    // optional content: the interactive form, the name trees (document scripts among them) and
+    // the document's actions. For pages that are merged only to be captured.
+    int StripToPages();
     // Why the last merge failed ("" after a success).
     const std::string& lastMergeError() const { return lastMergeError_; }
     // Box type 1 the crop box (the media box when it has none), any other the media box. The

@@ -78,6 +78,15 @@ int TVellix::MergeDocument(TPDFDocument* handle, int restructure) {
     return 1;
 }
 
+int TVellix::StripToPages() {
+    return Safely(0, [&] {
+        TPDFDictionary* catalog = selected_->Catalog();
+        if (!catalog) return 0;
+        for (const char* key : {"AcroForm", "Names", "AA", "OpenAction"}) catalog->RemoveKey(key);
+        return 1;
+    });
+}
+
 TPDFCapturedPage* TVellix::CapturePageEx(int page, int boxType) {
     return Safely<TPDFCapturedPage*>(nullptr, [&]() -> TPDFCapturedPage* {
         const int count = PageCount();

@@ -97,6 +97,14 @@ bool PdfWatermark::Draw(pdf::TVellix& engine, const TDrawContext& context, QStri
     if (!OpenSource(engine, target, decoded.decoded.toStdString(), pdfpassword, error))
         return false;
     pdf::TPDFDocument* source = engine.SelectedDocument();
+    // Only the pages' look is stamped: the source's form fields, document scripts and actions
+    // would reach the built document without a page to sit on (and its scripts would run there).
+    if (engine.StripToPages() != 1) {
+        error = QStringLiteral("the PDF page could not be separated from its document's parts");
+        engine.RemoveDocument(source);
+        engine.SelectDocument(target);
+        return false;
+    }
     const int sourcePages = engine.PageCount();
     std::vector<int> kept;
     if (allpage) {

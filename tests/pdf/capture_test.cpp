@@ -152,6 +152,33 @@ TEST(Capture, HidingSelectsTheFollowingOrLastPage) {
     }
 }
 
+// Capturing every page of a merged document leaves no empty branch in the page tree, and the
+// pages and branches around it stay.
+TEST(Capture, EmptiedBranchLeavesThePageTree) {
+    TVellix engine;
+    TPDFDocument* target = engine.SelectedDocument();
+    engine.NewPages(1);
+    TPDFDocument* source = engine.NewDocument();
+    ASSERT_EQ(engine.SelectDocument(source), 1);
+    engine.NewPages(1);
+    ASSERT_EQ(engine.SelectDocument(target), 1);
+    ASSERT_EQ(engine.MergeDocument(source, 0), 1) << engine.lastMergeError();
+    TPDFArray* kids = target->PageTreeRoot()->GetArray("Kids");
+    ASSERT_EQ(kids->Count(), 3u) << "two pages and the merged branch";
+    ASSERT_EQ(engine.PageCount(), 4);
+    ASSERT_NE(engine.CapturePageEx(4, 1), nullptr);
+    EXPECT_EQ(kids->Count(), 3u) << "the branch still holds a page";
+    ASSERT_NE(engine.CapturePageEx(3, 1), nullptr);
+    EXPECT_EQ(kids->Count(), 2u);
+    for (std::size_t i = 0; i < kids->Count(); ++i)
+        EXPECT_EQ(AsDictionary(kids->ResolvedItem(i))->Type(), "Page");
+    EXPECT_EQ(target->PageTreeRoot()->GetInteger("Count", 0), 2);
+    EXPECT_EQ(engine.PageCount(), 2);
+    const std::string folder = test::TempFolder("capture_emptied_branch");
+    ASSERT_EQ(engine.SaveToFile(folder + "/out.pdf"), 1);
+    test::ExpectQpdfClean(folder + "/out.pdf");
+}
+
 // Gives page 1 of a two-page document the box `name`.
 void SetBox(TVellix& engine, const char* name, std::initializer_list<double> values) {
     engine.NewPage();

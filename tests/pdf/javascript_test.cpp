@@ -46,6 +46,59 @@ TEST(JavaScript, ScriptRunsAfterTheOpeningDestination) {
     EXPECT_EQ(engine.GetOpenActionJavaScript(), "one();\ntwo();");
 }
 
+// A loaded document's opening script (after its own destination, or alone, direct or indirect)
+// still runs when the settings give the document another opening page.
+TEST(JavaScript, NewDestinationKeepsTheOpeningScript) {
+    const struct {
+        const char* name;
+        bool destination;  // the document opened at a page before its script
+        bool indirect;     // the script action is an indirect object
+    } cases[] = {{"script alone", false, false},
+                 {"script after a destination", true, false},
+                 {"indirect script alone", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVellix made;
+        made.NewPages(2);
+        if (c.destination) {
+            ASSERT_EQ(made.SetOpenActionDestination(2, 150), 1);
+        }
+        ASSERT_EQ(made.SetOpenActionJavaScript("fill();"), 1);
+        if (c.indirect) {
+            TPDFDictionary* catalog = made.document().Catalog();
+            TPDFDictionary* script = catalog->GetDictionary("OpenAction");
+            made.document().AddIndirect(script);
+            catalog->SetValue("OpenAction", made.document().ReferenceTo(script));
+        }
+        TVellix engine;
+        ASSERT_EQ(engine.LoadFromString(made.SaveToString()), 1);
+        ASSERT_EQ(engine.SetOpenActionDestination(1, -1), 1);
+        TPDFDictionary* action = OpenAction(engine);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->GetText("S"), "GoTo");
+        EXPECT_EQ(AsName(AsArray(action->GetValue("D"))->Item(1))->value, "Fit");
+        EXPECT_EQ(engine.GetOpenActionJavaScript(), "fill();");
+        TPDFDictionary* next = action->GetDictionary("Next");
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->GetText("S"), "JavaScript");
+        EXPECT_FALSE(next->Has("D")) << "the old destination goes";
+        // Once more: still one script after one destination.
+        ASSERT_EQ(engine.SetOpenActionDestination(2, 100), 1);
+        EXPECT_EQ(OpenAction(engine)->GetDictionary("Next"), next);
+        EXPECT_EQ(engine.GetOpenActionJavaScript(), "fill();");
+    }
+    // A bare destination is replaced, with nothing after it.
+    TVellix engine;
+    engine.NewPages(2);
+    TPDFStructure& s = engine.document().structure();
+    TPDFArray* destination = s.NewArray();
+    destination->Append(engine.document().ReferenceTo(engine.pages().FindPage(2)));
+    destination->Append(s.NewName("Fit"));
+    engine.document().Catalog()->SetValue("OpenAction", destination);
+    ASSERT_EQ(engine.SetOpenActionDestination(1, 100), 1);
+    EXPECT_FALSE(OpenAction(engine)->Has("Next"));
+}
+
 TEST(JavaScript, BareDestinationBecomesGoTo) {
     TVellix engine;
     TPDFStructure& s = engine.document().structure();

@@ -88,6 +88,107 @@ TEST(Merge, AppendsThePagesAndKeepsTheTargetsNumbers) {
     EXPECT_EQ(test::QpdfPageCount(folder + "/merged.pdf"), 7);
 }
 
+// A target whose page tree root hands its pages a rotation, resources and a crop box: the merged
+// pages do not take them, and a capture of them comes out as their own document shows them.
+TEST(Merge, MergedPagesDoNotInheritFromTheTargetsRoot) {
+    TVellix engine;
+    const std::string sourceContent = "0 0 0 rg 0 0 200 100 re f";
+    ASSERT_EQ(engine.LoadFromString(SparsePdf(
+                  {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                   {2, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>"},
+                   {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R >>"},
+                   {4, Stream(sourceContent)},
+                   {5,
+                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Rotate 180 "
+                    "/CropBox [10 10 190 90] /Resources << /ProcSet [/PDF] >> >>"}},
+                  1)),
+              1);
+    TPDFDocument* source = engine.SelectedDocument();
+    ASSERT_EQ(engine.LoadFromString(SparsePdf(
+                  {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                   {2,
+                    "<< /Type /Pages /Kids [3 0 R] /Count 1 /Rotate 90 /MediaBox [0 0 612 792] "
+                    "/CropBox [0 0 300 300] /Resources << /Font << /F1 4 0 R >> >> >>"},
+                   {3, "<< /Type /Page /Parent 2 0 R >>"},
+                   {4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+                  1)),
+              1);
+    ASSERT_EQ(engine.MergeDocument(source, 0), 1) << engine.lastMergeError();
+    ASSERT_EQ(engine.PageCount(), 3);
+    const struct {
+        int page, rotation;
+        double width, height;
+        bool ownResources;
+    } expected[] = {{1, 90, 300, 300, false}, {2, 0, 200, 100, false}, {3, 180, 180, 80, true}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.page);
+        ASSERT_EQ(engine.SelectPage(e.page), 1);
+        EXPECT_EQ(engine.PageRotation(), e.rotation);
+        EXPECT_EQ(engine.GetPageBox(2, 2), e.width);
+        EXPECT_EQ(engine.GetPageBox(2, 3), e.height);
+        TPDFDictionary* resources = engine.pages().selectedPage()->GetDictionary("Resources");
+        if (e.page == 1) {
+            EXPECT_EQ(resources, nullptr) << "the target's own page still inherits";
+        } else {
+            ASSERT_NE(resources, nullptr);
+            EXPECT_FALSE(resources->Has("Font")) << "the target's fonts stay with its pages";
+            EXPECT_EQ(resources->Has("ProcSet"), e.ownResources);
+        }
+    }
+    // The captured page is upright and as large as its own document shows it.
+    TPDFCapturedPage* captured = engine.CapturePageEx(2, 1);
+    ASSERT_NE(captured, nullptr);
+    EXPECT_EQ(captured->pageWidth, 200);
+    EXPECT_EQ(captured->pageHeight, 100);
+    TPDFDictionary* form = DictionaryOf(engine.document().Resolve(captured->formNumber, 0));
+    ASSERT_NE(form, nullptr);
+    TPDFArray* matrix = form->GetArray("Matrix");
+    ASSERT_NE(matrix, nullptr);
+    std::vector<double> numbers;
+    for (std::size_t i = 0; i < matrix->Count(); ++i)
+        numbers.push_back(AsNumeric(matrix->ResolvedItem(i))->value);
+    EXPECT_EQ(numbers, (std::vector<double>{1, 0, 0, 1, 0, 0})) << "upright, not turned";
+}
+
+// A source stripped to its pages brings neither its form, its name trees nor its actions, but
+// keeps its optional content.
+TEST(Merge, StrippedSourceBringsOnlyItsPages) {
+    TVellix engine;
+    TPDFDocument* target = engine.SelectedDocument();
+    engine.NewPages(1);
+    ASSERT_GT(engine.NewFormField("mine", 1), 0);
+    ASSERT_GT(engine.SetFormFieldReadOnly(1, 1), 0);  // the form now draws appearances itself
+    TPDFDocument* source = engine.NewDocument();
+    ASSERT_EQ(engine.SelectDocument(source), 1);
+    engine.NewPages(1);
+    ASSERT_GT(engine.NewFormField("theirs", 1), 0);
+    TPDFDictionary* sourceCatalog = source->Catalog();
+    sourceCatalog->GetDictionary("AcroForm")
+        ->SetValue("NeedAppearances", source->structure().NewBoolean(true));
+    ASSERT_NE(engine.NewOptionalContentGroup("layer"), nullptr);
+    ASSERT_EQ(engine.SetDocumentJavaScript("theirs", "app.alert(1);"), 1);
+    ASSERT_EQ(engine.SetDocumentActionJavaScript("WP", "app.alert(2);"), 1);
+    ASSERT_EQ(engine.SetOpenActionJavaScript("app.alert(3);"), 1);
+    ASSERT_EQ(engine.StripToPages(), 1);
+    for (const char* key : {"AcroForm", "Names", "AA", "OpenAction"})
+        EXPECT_FALSE(sourceCatalog->Has(key)) << key;
+    EXPECT_TRUE(sourceCatalog->Has("OCProperties"));
+
+    ASSERT_EQ(engine.SelectDocument(target), 1);
+    ASSERT_EQ(engine.MergeDocument(source, 0), 1) << engine.lastMergeError();
+    EXPECT_EQ(engine.PageCount(), 4);
+    EXPECT_EQ(engine.FormFieldCount(), 1);
+    EXPECT_TRUE(engine.HasFormField("mine"));
+    const TPDFObject* need =
+        target->Catalog()->GetDictionary("AcroForm")->GetValue("NeedAppearances");
+    ASSERT_TRUE(need && need->kind() == Kind::Boolean);
+    EXPECT_FALSE(static_cast<const TPDFBoolean*>(need)->value);
+    EXPECT_EQ(engine.GetDocumentJavaScript("theirs"), "");
+    EXPECT_EQ(engine.GetDocumentActionJavaScript("WP"), "");
+    EXPECT_EQ(engine.GetOpenActionJavaScript(), "");
+    EXPECT_TRUE(target->Catalog()->Has("OCProperties"));
+}
+
 TEST(Merge, RefusesItselfAndStrangers) {
     TVellix engine;
     EXPECT_EQ(engine.MergeDocument(engine.SelectedDocument(), 0), 0);

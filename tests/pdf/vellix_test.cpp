@@ -112,7 +112,11 @@ TEST(Vellix, InformationRoundTripsAndRefusesBadKeys) {
     EXPECT_EQ(engine.SetInformation(0, "1.5"), 1);
     EXPECT_EQ(engine.GetInformation(0), "1.5");
     EXPECT_EQ(engine.SetInformation(0, "2.0"), 0);
-    EXPECT_EQ(engine.SetCustomInformation("Title", "x"), 0);
+    // Standard entries, dates and trapping among them, are no custom entries.
+    for (const char* standard : {"Title", "Producer", "CreationDate", "ModDate", "Trapped"}) {
+        EXPECT_EQ(engine.SetCustomInformation(standard, "x"), 0) << standard;
+        EXPECT_EQ(engine.GetCustomInformation(standard), "") << standard;
+    }
     EXPECT_EQ(engine.SetCustomInformation("title", "x"), 1);
     EXPECT_EQ(engine.GetCustomInformation("title"), "x");
     EXPECT_EQ(engine.SetInformation(3, ""), 1);

@@ -8,6 +8,7 @@
 #include "pdf/vellix.h"
 #include "test_render.h"
 #include "test_tools.h"
+#include "watermark/live_watermark.h"
 #include "watermark/pdf_watermark.h"
 #include "watermark/placeholders.h"
 #include "watermark/watermark_kinds.h"
@@ -247,6 +248,62 @@ TEST(PdfWatermark, EncryptedSourceOpensWithItsPassword) {
         EXPECT_NE(text.find("LOCKED2"), std::string::npos) << text;
         EXPECT_EQ(text.find("LOCKED1"), std::string::npos) << text;
     }
+}
+
+// A source with form fields (asking viewers to draw them), document scripts and actions: only its
+// page's look is stamped, so none of that reaches the target, and a date stamp drawn afterwards
+// still gets its fields' appearances.
+TEST(PdfWatermark, OnlyThePagesLookComesAcross) {
+    pdf::TVellix maker;
+    maker.SetOrigin(1);
+    maker.AddStandardFont(4);
+    for (int p = 1; p <= 3; ++p) {
+        if (p > 1) maker.NewPage();
+        maker.SetTextSize(30);
+        maker.DrawText(100, 300, "SRC" + std::to_string(p));
+        const int field = maker.NewFormField("source" + std::to_string(p), 1);
+        ASSERT_GT(field, 0);
+        ASSERT_EQ(maker.SetFormFieldBounds(field, 10, 10, 100, 20), 1);
+    }
+    pdf::TPDFDictionary* sourceForm = maker.document().Catalog()->GetDictionary("AcroForm");
+    ASSERT_NE(sourceForm, nullptr);
+    sourceForm->SetValue("NeedAppearances", maker.document().structure().NewBoolean(true));
+    ASSERT_EQ(maker.SetDocumentJavaScript("source", "app.alert('source');"), 1);
+    ASSERT_EQ(maker.SetDocumentActionJavaScript("WP", "app.alert('print');"), 1);
+    ASSERT_EQ(maker.SetOpenActionJavaScript("app.alert('open');"), 1);
+
+    pdf::TVellix engine;
+    TargetPages(engine, 3);
+    PdfWatermark stamp;
+    stamp.pdfsteam = Base64(maker.SaveToString());
+    stamp.allpage = false;
+    stamp.pagerange = QStringLiteral("2");
+    QString error;
+    ASSERT_TRUE(stamp.Draw(engine, TDrawContext(), error)) << error.toStdString();
+    EXPECT_EQ(engine.FormFieldCount(), 0);
+    EXPECT_EQ(engine.GetDocumentJavaScript("source"), "");
+    EXPECT_EQ(engine.GetDocumentActionJavaScript("WP"), "");
+    EXPECT_EQ(engine.GetOpenActionJavaScript(), "");
+
+    TliveWatermark date;
+    ASSERT_TRUE(date.Draw(engine, TDrawContext(), error)) << error.toStdString();
+    EXPECT_EQ(engine.FormFieldCount(), 3);
+    pdf::TPDFDictionary* form = engine.document().Catalog()->GetDictionary("AcroForm");
+    ASSERT_NE(form, nullptr);
+    const pdf::TPDFObject* need = form->GetValue("NeedAppearances");
+    ASSERT_TRUE(need && need->kind() == pdf::Kind::Boolean);
+    EXPECT_FALSE(static_cast<const pdf::TPDFBoolean*>(need)->value) << "appearances are drawn";
+    pdf::TPDFArray* fields = form->GetArray("Fields");
+    ASSERT_NE(fields, nullptr);
+    for (std::size_t i = 0; i < fields->Count(); ++i) {
+        const pdf::TPDFDictionary* field = pdf::AsDictionary(fields->ResolvedItem(i));
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(field->Has("AP")) << field->GetText("T");
+    }
+    const std::string path = Folder() + "/stamped.pdf";
+    ASSERT_EQ(engine.SaveToFile(path), 1);
+    test::ExpectQpdfClean(path);
+    EXPECT_NE(PageText(path, 1).find("SRC2"), std::string::npos);
 }
 
 TEST(PdfWatermark, FileKeepsTheSourceAndPassword) {
