@@ -113,27 +113,7 @@ void TfrmImage::buildControls() {
     form->addRow(QStringLiteral("Opacity:"), opacityRow);
     form->addRow(BuddyLabel("lblRotation", QStringLiteral("Rotation:"), rotation_, this),
                  LeftAligned(rotation_, this));
-
-    auto* placement = new QHBoxLayout;
-    placement->addWidget(position_);
-    auto* marginColumn = new QVBoxLayout;
-    marginColumn->addWidget(margins_->marginGroup());
-    marginColumn->addWidget(margins_->unitGroup());
-    placement->addLayout(marginColumn, 1);
-
-    auto* left = new QVBoxLayout;
-    left->addLayout(form);
-    left->addLayout(placement);
-    left->addStretch();
-    auto* body = new QHBoxLayout;
-    body->addLayout(left, 1);
-    body->addWidget(preview_, 0, Qt::AlignTop);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(header_);
-    layout->addLayout(body);
-    ok_->setObjectName(QStringLiteral("btnOk"));
-    buttons_->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
-    layout->addWidget(buttons_);
+    assemble(form, position_, margins_, "btnOk", "btnCancel");
 
     const auto read = [this] { changed(); };
     connect(browse, &QPushButton::clicked, this, &TfrmImage::browse);

@@ -1,5 +1,6 @@
 #include "app/watermark_dialogs/watermark_dialog.h"
 
+#include <QBoxLayout>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 
 #include "app/lang/form_localiser.h"
 #include "app/lang/language.h"
+#include "app/watermark_dialogs/placement_controls.h"
 #include "app/watermark_dialogs/sample_page.h"
 #include "watermark/watermark_list.h"
 
@@ -127,6 +129,30 @@ void TWatermarkDialog::accept() {
     entry_->name = name;
     entry_->item = copy_->Clone();
     QDialog::accept();
+}
+
+void TWatermarkDialog::assemble(QLayout* form, QWidget* position, TMarginControls* margins,
+                                const char* okName, const char* cancelName) {
+    auto* placement = new QHBoxLayout;
+    placement->addWidget(position);
+    auto* marginColumn = new QVBoxLayout;
+    marginColumn->addWidget(margins->marginGroup());
+    marginColumn->addWidget(margins->unitGroup());
+    placement->addLayout(marginColumn, 1);
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(form);
+    left->addLayout(placement);
+    left->addStretch();
+    auto* body = new QHBoxLayout;
+    body->addLayout(left, 1);
+    body->addWidget(preview_, 0, Qt::AlignTop);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(headerLabel());
+    layout->addLayout(body);
+    ok_->setObjectName(QLatin1String(okName));
+    buttons_->button(QDialogButtonBox::Cancel)->setObjectName(QLatin1String(cancelName));
+    layout->addWidget(buttons_);
 }
 
 }  // namespace picadex

@@ -12,11 +12,13 @@
 
 class QDialogButtonBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 
 namespace picadex {
 
+class TMarginControls;
 class TWatermarkItem;
 class TWatermarkList;
 struct TWaterMark;
@@ -74,6 +76,11 @@ class TWatermarkDialog : public QDialog {
     // A reason OK cannot go on before the name is checked; empty when there is none.
     virtual QString missingContent() const { return {}; }
     virtual void applyRules() {}
+
+    // Lays the dialog out: the header, the form and the placement controls beside the preview,
+    // the buttons below (their object names differ between the two dialogs).
+    void assemble(QLayout* form, QWidget* position, TMarginControls* margins, const char* okName,
+                  const char* cancelName);
 
     // Reads the controls when the dialog is ready (change handlers call this).
     void changed();
