@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, ScanModes,
                          ::testing::Values(TModeCase{TColourMode::Colour, ".jpg", 8, 3},
                                            TModeCase{TColourMode::Grey, ".jpg", 8, 1},
                                            TModeCase{TColourMode::LineArt, ".png", 1, 1}),
-                         [](const ::testing::TestParamInfo<TModeCase>& info) {
-                             std::string name = ColourModeName(info.param.mode);
+                         [](const ::testing::TestParamInfo<TModeCase>& param) {
+                             std::string name = ColourModeName(param.param.mode);
                              std::erase(name, ' ');
                              return name;
                          });

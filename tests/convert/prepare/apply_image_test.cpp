@@ -361,10 +361,14 @@ TEST(PrepareImage, OrientationIsDrawnOrTurnedNeverBoth) {
         EXPECT_EQ(prepared.Orientation, c.orientation) << c.label;
         const std::vector<uint8_t> bytes = ReadStream(prepared);
         // New bytes state no orientation a viewer could apply a second time.
-        if (c.changed) EXPECT_EQ(pdf::ReadImageOrientation(bytes), 1) << c.label;
+        if (c.changed) {
+            EXPECT_EQ(pdf::ReadImageOrientation(bytes), 1) << c.label;
+        }
         const imaging::Image back = imaging::LoadImage(bytes);
         EXPECT_EQ(back.width(), c.width) << c.label;
-        if (c.changed) EXPECT_EQ(back.params().Orientation, 1) << c.label;
+        if (c.changed) {
+            EXPECT_EQ(back.params().Orientation, 1) << c.label;
+        }
     }
 }
 
