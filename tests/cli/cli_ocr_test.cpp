@@ -85,7 +85,9 @@ TEST_F(CliOcr, WordsComeBackInOrderWhereThePageShowsThem) {
         EXPECT_LT(w.yMin, baselines[line]);
         EXPECT_GT(w.yMax, baselines[line]);
         EXPECT_LT(w.yMax - w.yMin, 20) << "a line of 14-point text";
-        if (i == lineStarts[line]) EXPECT_NEAR(w.xMin, 36, 2);
+        if (i == lineStarts[line]) {
+            EXPECT_NEAR(w.xMin, 36, 2);
+        }
     }
 
     const std::string plainPng = folder + "/plain.png", ocrPng = folder + "/ocr.png";
